@@ -1,0 +1,75 @@
+#include "ui/MessageBox.h"
+
+#include <QMessageBox>
+#include <QQueue>
+
+namespace {
+bool g_scripted = false;
+QQueue<MessageBox::Answer> g_answers;
+QList<MessageBox::Record> g_records;
+
+MessageBox::Answer defaultAnswer(MessageBox::Buttons buttons)
+{
+    return buttons == MessageBox::Ok ? MessageBox::AnswerOk : MessageBox::Yes;
+}
+} // namespace
+
+MessageBox::Answer MessageBox::show(QWidget *parent, Icon icon, const QString &title,
+                                    const QString &text, Buttons buttons)
+{
+    if (g_scripted) {
+        g_records.append({icon, title, text, buttons});
+        return g_answers.isEmpty() ? defaultAnswer(buttons) : g_answers.dequeue();
+    }
+
+    static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,
+                                              QMessageBox::Warning, QMessageBox::Critical,
+                                              QMessageBox::Question};
+    QMessageBox box(icons[icon], title, text, QMessageBox::NoButton, parent);
+    switch (buttons) {
+    case Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
+    box.setButtonText(QMessageBox::Yes, QStringLiteral("是(&Y)"));
+    box.setButtonText(QMessageBox::No, QStringLiteral("否(&N)"));
+    box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    case QMessageBox::Cancel:
+        return Cancel;
+    default:
+        return AnswerOk;
+    }
+}
+
+void MessageBox::setScripted(bool scripted)
+{
+    g_scripted = scripted;
+}
+
+void MessageBox::setNextAnswer(Answer answer)
+{
+    g_answers.enqueue(answer);
+}
+
+QList<MessageBox::Record> MessageBox::records()
+{
+    return g_records;
+}
+
+void MessageBox::clearRecords()
+{
+    g_records.clear();
+    g_answers.clear();
+}

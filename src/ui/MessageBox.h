@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// Every message to the agent goes through here. Tests switch on the script
+// mode: nothing is shown, each message is recorded, and the answer comes from
+// the queue given with setNextAnswer (or the default button when it is empty).
+class MessageBox
+{
+public:
+    enum Icon { NoIcon, Information, Warning, Critical, Question };
+    enum Buttons { Ok, YesNo, YesNoCancel };
+    enum Answer { AnswerOk, Yes, No, Cancel };
+
+    struct Record
+    {
+        Icon icon;
+        QString title;
+        QString text;
+        Buttons buttons;
+    };
+
+    static Answer show(QWidget *parent, Icon icon, const QString &title, const QString &text,
+                       Buttons buttons = Ok);
+
+    // The conventional forms used throughout the client.
+    static void warning(QWidget *parent, const QString &text) { show(parent, Warning, QStringLiteral("警告"), text); }
+    static void failure(QWidget *parent, const QString &text) { show(parent, Critical, QStringLiteral("失败"), text); }
+    static void information(QWidget *parent, const QString &text) { show(parent, Information, QStringLiteral("提示"), text); }
+
+    // Test seam.
+    static void setScripted(bool scripted);
+    static void setNextAnswer(Answer answer);
+    static QList<Record> records();
+    static void clearRecords();
+};
