@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// One tovalu-service on an ephemeral loopback port for the length of a test.
+// Every call is synchronous; the destructor stops the process.
+class ServiceProcess
+{
+public:
+    struct Response
+    {
+        int status = 0;        // 0 when no status line arrived
+        QByteArray headers;    // raw header block, without the blank line
+        QByteArray body;
+        bool complete = false; // the connection ended after the announced length
+    };
+
+    ServiceProcess() = default;
+    ~ServiceProcess();
+    ServiceProcess(const ServiceProcess &) = delete;
+    ServiceProcess &operator=(const ServiceProcess &) = delete;
+
+    // Starts with --listen 127.0.0.1:0 plus extraArgs; false when no listening line came.
+    bool start(const QStringList &extraArgs = {});
+    // SIGTERM, then wait; returns the exit code (-1 when it had to be killed).
+    int stop();
+    bool isRunning() const;
+
+    quint16 port() const { return m_port; }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+
+    QByteArray get(const QString &pathAndQuery);
+    QByteArray post(const QString &pathAndQuery, const QByteArray &body);
+    // POST (or GET when method says so) to /_admin/<pathAndQuery>.
+    QByteArray admin(const QString &pathAndQuery, const QByteArray &body = {});
+    Response request(const QByteArray &method, const QString &pathAndQuery,
+                     const QByteArray &body = {}, int timeoutMs = 10000);
+
+    QJsonArray requests();
+    void clearRequests();
+    QString lastSmsCode(const QString &mobile = {});
+    void settleAll();
+
+    // What the service printed on stderr so far (its log).
+    QByteArray log();
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+    QByteArray m_log;
+};
