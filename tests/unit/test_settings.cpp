@@ -1,0 +1,169 @@
+#include "app/Settings.h"
+#include "net/GbkCodec.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString writeFile(const QByteArray &bytes)
+    {
+        const QString path = m_dir->filePath(QStringLiteral("config.ini"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(bytes);
+        return path;
+    }
+
+    QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+private slots:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+    void freshInstallReadsEmptyAndFlagsStayOff()
+    {
+        Settings settings(m_dir->filePath(QStringLiteral("config.ini")));
+        QCOMPARE(settings.ReadIni(IniKey::LoginName), QString());
+        QCOMPARE(settings.ReadIniInt(IniKey::AutoLogin), std::nullopt);
+        QVERIFY(!settings.ReadIniFlag(IniKey::AutoLogin));
+        settings.loadFlags();
+        QCOMPARE(settings.HidePrice, qint16(0));
+        QCOMPARE(settings.IEForce, qint16(0));
+        QVERIFY(!QFile::exists(settings.path()));
+    }
+
+    void readsAsThePrivateProfileReaderDoes_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("plain") << QByteArray("[Setting]\r\nLoginName=demo\r\n") << "LoginName" << "demo";
+        QTest::newRow("blanks trimmed") << QByteArray("[Setting]\r\nLoginName =  demo \t\r\n") << "LoginName" << "demo";
+        QTest::newRow("inner blanks kept") << QByteArray("[Setting]\r\nShopName=A B  C\r\n") << "ShopName" << "A B  C";
+        QTest::newRow("names ignore case") << QByteArray("[setting]\r\nloginname=demo\r\n") << "LoginName" << "demo";
+        QTest::newRow("quotes removed") << QByteArray("[Setting]\r\nShopName=\"my shop\"\r\n") << "ShopName" << "my shop";
+        QTest::newRow("first of two wins") << QByteArray("[Setting]\r\nServer=1\r\nServer=0\r\n") << "Server" << "1";
+        QTest::newRow("other section ignored") << QByteArray("[Other]\r\nServer=1\r\n[Setting]\r\n") << "Server" << "";
+        QTest::newRow("missing key") << QByteArray("[Setting]\r\nA=1\r\n") << "Server" << "";
+        QTest::newRow("empty value") << QByteArray("[Setting]\r\nPassWord=\r\n") << "PassWord" << "";
+        QTest::newRow("value with equals") << QByteArray("[Setting]\r\nShopName=a=b\r\n") << "ShopName" << "a=b";
+        QTest::newRow("LF only") << QByteArray("[Setting]\nLoginName=demo\n") << "LoginName" << "demo";
+        QTest::newRow("no final newline") << QByteArray("[Setting]\r\nLoginName=demo") << "LoginName" << "demo";
+        QTest::newRow("NUL removed") << QByteArray("[Setting]\r\nLoginName=de\0mo\r\n", 26) << "LoginName" << "demo";
+        QTest::newRow("GBK value") << (QByteArray("[Setting]\r\nShopName=") + Gbk::encode(QStringLiteral("中国移动充值点")) + "\r\n")
+                                   << "ShopName" << QStringLiteral("中国移动充值点");
+    }
+
+    void readsAsThePrivateProfileReaderDoes()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        Settings settings(writeFile(file));
+        QCOMPARE(settings.ReadIni(key), expected);
+    }
+
+    void numericKeys_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected"); // -99999: no value
+
+        QTest::newRow("one") << "1" << 1;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("minus one") << "-1" << -1;
+        QTest::newRow("seven") << "7" << 7;
+        QTest::newRow("rounded half to even") << "2.5" << 2;
+        QTest::newRow("empty") << "" << -99999;
+        QTest::newRow("text") << "yes" << -99999;
+        QTest::newRow("out of range") << "40000" << -99999;
+    }
+
+    void numericKeys()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        const auto value = toInt16(text);
+        if (expected == -99999)
+            QCOMPARE(value, std::nullopt);
+        else
+            QCOMPARE(value, std::optional<qint16>(qint16(expected)));
+    }
+
+    void flagsLoadOnlyWhatConverts()
+    {
+        Settings settings(writeFile("[Setting]\r\nShowPrice=1\r\nPlaySound=abc\r\nIEForce= 1 \r\nBigNum=0\r\n"));
+        settings.PlaySound = 5; // not a number: keeps its value
+        settings.loadFlags();
+        QCOMPARE(settings.HidePrice, qint16(1));
+        QCOMPARE(settings.PlaySound, qint16(5));
+        QCOMPARE(settings.IEForce, qint16(1));
+        QCOMPARE(settings.BigNum, qint16(0));
+        QCOMPARE(settings.SePriceAdd, qint16(0));
+    }
+
+    void writeCreatesFileAndSection()
+    {
+        Settings settings(m_dir->filePath(QStringLiteral("config.ini")));
+        QVERIFY(settings.WriteIni(IniKey::LoginName, QStringLiteral("demo")));
+        QCOMPARE(fileBytes(settings.path()), QByteArray("[Setting]\r\nLoginName=demo\r\n"));
+        QVERIFY(settings.WriteIni(IniKey::SavePass, QStringLiteral("1")));
+        QCOMPARE(settings.ReadIni(IniKey::SavePass), QStringLiteral("1"));
+        QCOMPARE(settings.ReadIni(IniKey::LoginName), QStringLiteral("demo"));
+    }
+
+    void writeKeepsEverythingElse()
+    {
+        const QByteArray before = "; shop terminal\r\n[Other]\r\nLoginName=keep\r\n\r\n"
+                                  "[Setting]\r\nloginname = old\r\nServer=1\r\n\r\n[Tail]\r\nX=1\r\n";
+        Settings settings(writeFile(before));
+        settings.WriteIni(IniKey::LoginName, QStringLiteral("new"));
+        settings.WriteIni(IniKey::AutoLogin, QStringLiteral("1"));
+        QCOMPARE(fileBytes(settings.path()),
+                 QByteArray("; shop terminal\r\n[Other]\r\nLoginName=keep\r\n\r\n"
+                            "[Setting]\r\nLoginName=new\r\nServer=1\r\nAutoLogin=1\r\n\r\n[Tail]\r\nX=1\r\n"));
+    }
+
+    void writeStoresGbk()
+    {
+        Settings settings(m_dir->filePath(QStringLiteral("config.ini")));
+        settings.WriteIni(IniKey::ShopContact, QStringLiteral("电话：12345"));
+        QVERIFY(fileBytes(settings.path()).contains(Gbk::encode(QStringLiteral("电话：12345"))));
+        QCOMPARE(settings.ReadIni(IniKey::ShopContact), QStringLiteral("电话：12345"));
+    }
+
+    void readOnlyFolderIgnoresWrite()
+    {
+        if (geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        const QString path = writeFile("[Setting]\r\nLoginName=demo\r\n");
+        QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        Settings settings(path);
+        QVERIFY(!settings.WriteIni(IniKey::LoginName, QStringLiteral("other")));
+        QCOMPARE(settings.ReadIni(IniKey::LoginName), QStringLiteral("demo"));
+        QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void unreadableFileBehavesAsEmpty()
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("config.ini"))); // a folder in its place
+        Settings settings(m_dir->filePath(QStringLiteral("config.ini")));
+        QCOMPARE(settings.ReadIni(IniKey::LoginName), QString());
+        QVERIFY(!settings.WriteIni(IniKey::LoginName, QStringLiteral("demo")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "test_settings.moc"
