@@ -1,0 +1,13 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The Ed25519 public key that every update must be signed with (raw 32 bytes).
+// This is the development key whose private half lives with the tests
+// (tests/keys/update-test.pem); a release build replaces it with the
+// product's release key, whose private half never leaves the release machine.
+inline constexpr std::array<std::uint8_t, 32> UpdatePublicKey = {
+    0xe5, 0x9e, 0x1c, 0x2a, 0x95, 0xda, 0xa6, 0x76, 0x42, 0x7a, 0x50, 0x29, 0x65, 0x92, 0x77, 0x68,
+    0x3f, 0x56, 0x38, 0xec, 0xc9, 0xff, 0x1c, 0xdb, 0x7c, 0x43, 0x60, 0xfb, 0x1a, 0x9d, 0x36, 0xc7,
+};

@@ -1,0 +1,45 @@
+#include "update/UpdatePackage.h"
+
+#include "update/UpdateKey.h"
+
+#include <openssl/evp.h>
+
+#include <memory>
+
+namespace UpdatePackage {
+
+bool isPlatformExecutable(const QByteArray &bytes)
+{
+#ifdef Q_OS_WIN
+    return bytes.startsWith("MZ");
+#else
+    return bytes.startsWith("\x7f" "ELF");
+#endif
+}
+
+bool isSigned(const QByteArray &bytes, const QString &signatureBase64)
+{
+    constexpr qsizetype kSignatureSize = 64;
+    const auto decoded = QByteArray::fromBase64Encoding(signatureBase64.trimmed().toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != kSignatureSize)
+        return false;
+
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, UpdatePublicKey.data(),
+                                    UpdatePublicKey.size()),
+        &EVP_PKEY_free);
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                         &EVP_MD_CTX_free);
+    if (!key || !context
+        || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        return false;
+    return EVP_DigestVerify(context.get(),
+                            reinterpret_cast<const unsigned char *>(decoded.decoded.constData()),
+                            kSignatureSize,
+                            reinterpret_cast<const unsigned char *>(bytes.constData()),
+                            static_cast<size_t>(bytes.size()))
+        == 1;
+}
+
+} // namespace UpdatePackage

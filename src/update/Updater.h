@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class ServiceApi;
+class Settings;
+class UpdateHost;
+
+// The client's self-update. CheckForUpdate asks the primary API host for the
+// latest version of a channel (0 stable, 1 test); a newer stable version is
+// announced and downloaded at once, a newer test version only when the agent
+// agrees. While the download runs the main window is disabled behind its
+// update notice. InstallUpdate receives the download: a file that is this
+// platform's executable and carries a valid signature from the update key
+// replaces the running executable (the old one is kept as its ".bak" backup),
+// the agent is told to restart and every window closes. Anything else is
+// refused and nothing on disk changes.
+class Updater : public QObject
+{
+    Q_OBJECT
+
+public:
+    Updater(const Settings &settings, const ServiceApi &api, UpdateHost &host,
+            QObject *parent = nullptr);
+
+    // 1 when a newer version was found (installed or declined), else 0. The
+    // setting AutoUpdate "1" turns a stable check into a test-channel check.
+    int CheckForUpdate(int channel);
+    // The completion of the "Update" download; the updater connects itself to
+    // the host's downloader when it starts one.
+    void InstallUpdate(const QByteArray &bytes);
+
+    // The file replaced by an update: the running executable unless changed.
+    void setExecutablePath(const QString &path);
+    // The version this client calls its own: the built version unless changed.
+    void setClientVersion(int major, int minor, int revision);
+
+private:
+    void refuse();
+
+    const Settings &m_settings;
+    const ServiceApi &m_api;
+    UpdateHost &m_host;
+    QString m_executablePath;
+    qint64 m_clientNumber;
+    // The signature announced with the version being downloaded.
+    QString m_expectedSignature;
+};
