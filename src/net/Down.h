@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -12,6 +13,12 @@ class QNetworkReply;
 // the account's avatar, "ShowPic" a picture for the control's own image area,
 // and a name of exactly 18 characters (a client order number, or a query's
 // key) raises SubmitOrder with the reply text.
+//
+// A read that fails (no connection, reset, time-out) still completes an
+// 18-character request, with an empty text, so that no order or query waits
+// for ever, and an "Update" request, with no bytes, so that the installer can
+// report it; the picture requests then show nothing. Deleting the control
+// cancels its outstanding reads without completing them.
 class Down : public QObject
 {
     Q_OBJECT
@@ -23,10 +30,19 @@ public:
     void AsyncDown(const QString &Url, const QString &PName);
     void AsyncPic(const QString &Url, const QString &PName);
 
+    // Reads started and not yet completed.
+    int outstandingReads() const { return int(m_reads.size()); }
+
 signals:
     void SubmitOrder(const QString &httpRet, const QString &Sign);
     // Emitted with empty bytes when the download failed, so the installer can say so.
     void UpdateReceived(const QByteArray &bytes);
     void PicReceived(const QImage &image);
     void ShowPicReceived(const QByteArray &bytes);
+
+private:
+    void start(const QString &url, const QString &name);
+    void complete(QNetworkReply *reply);
+
+    QHash<QNetworkReply *, QString> m_reads;
 };

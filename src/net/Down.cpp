@@ -1,0 +1,79 @@
+#include "net/Down.h"
+
+#include "net/GbkCodec.h"
+#include "net/NetworkAccess.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <optional>
+
+namespace {
+
+bool isPicture(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    return QImageReader(&buffer).canRead();
+}
+
+} // namespace
+
+Down::Down(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Down::~Down()
+{
+    // Cancelled reads complete nothing: the window that waited is going away.
+    for (auto it = m_reads.cbegin(); it != m_reads.cend(); ++it) {
+        QNetworkReply *reply = it.key();
+        reply->disconnect(this);
+        reply->abort();
+    }
+}
+
+void Down::AsyncDown(const QString &Url, const QString &PName)
+{
+    start(Url, PName);
+}
+
+// The name, not the method, decides how the reply is delivered: "ShowPic"
+// hands over its raw bytes so that the window can animate a GIF.
+void Down::AsyncPic(const QString &Url, const QString &PName)
+{
+    start(Url, PName);
+}
+
+void Down::start(const QString &url, const QString &name)
+{
+    QNetworkReply *reply = NetworkAccess::manager()->get(NetworkAccess::request(url, QString()));
+    reply->setParent(this);
+    m_reads.insert(reply, name);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { complete(reply); });
+}
+
+void Down::complete(QNetworkReply *reply)
+{
+    const QString name = m_reads.take(reply);
+    const std::optional<QByteArray> body = NetworkAccess::body(reply);
+    reply->deleteLater();
+
+    // Each branch emits last: a handler may delete this control.
+    if (name.size() == 18) {
+        emit SubmitOrder(Gbk::decode(body.value_or(QByteArray())), name);
+    } else if (name == QLatin1String("Update")) {
+        emit UpdateReceived(body.value_or(QByteArray()));
+    } else if (name == QLatin1String("Pic")) {
+        const QImage image = body ? QImage::fromData(*body) : QImage();
+        if (!image.isNull())
+            emit PicReceived(image);
+    } else if (name == QLatin1String("ShowPic")) {
+        if (body && isPicture(*body))
+            emit ShowPicReceived(*body);
+    }
+}

@@ -1,0 +1,68 @@
+#include "net/Http.h"
+
+#include "net/GbkCodec.h"
+#include "net/NetworkAccess.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QScopeGuard>
+
+namespace {
+
+int g_transferTimeout = 30000;
+
+// Runs a nested event loop until the reply is complete, so the window keeps
+// working meanwhile. A loop left early (the application is quitting) abandons
+// the request.
+QByteArray waitForBody(QNetworkReply *reply)
+{
+    const auto cleanup = qScopeGuard([reply] {
+        reply->disconnect();
+        if (!reply->isFinished())
+            reply->abort();
+        reply->deleteLater();
+    });
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!reply->isFinished())
+        return QByteArray();
+    return NetworkAccess::body(reply).value_or(QByteArray());
+}
+
+} // namespace
+
+QString HttpGet(const QString &url, const QString &headers)
+{
+    QNetworkReply *reply = NetworkAccess::manager()->get(NetworkAccess::request(url, headers));
+    return Gbk::decode(waitForBody(reply));
+}
+
+QString HttpPost(const QString &host, const QString &path, const QString &headers,
+                 const QString &body)
+{
+    const QString url = QLatin1String("http://") + host + path;
+    QNetworkReply *reply =
+        NetworkAccess::manager()->post(NetworkAccess::request(url, headers), Gbk::encode(body));
+    QString text = Gbk::decode(waitForBody(reply));
+    text.remove(QChar(0));
+    return text;
+}
+
+namespace Http {
+
+void setTransferTimeout(int milliseconds)
+{
+    g_transferTimeout = milliseconds;
+}
+
+int transferTimeout()
+{
+    return g_transferTimeout;
+}
+
+} // namespace Http

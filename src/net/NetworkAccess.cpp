@@ -1,0 +1,101 @@
+#include "net/NetworkAccess.h"
+
+#include "net/GbkCodec.h"
+#include "net/Http.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+namespace {
+
+// The system's proxy settings, except for the local machine, which is never
+// reached through a proxy (the demo and the tests run the service there).
+class SystemProxyFactory : public QNetworkProxyFactory
+{
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
+    {
+        const QString host = query.peerHostName();
+        if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+            || QHostAddress(host).isLoopback())
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        return systemProxyForQuery(query);
+    }
+};
+
+// Characters that cannot stand in a URL as they are: blanks, controls and
+// every byte of a non-ASCII character, which travels as its GBK bytes.
+QByteArray wireUrl(const QString &url)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const QByteArray bytes = Gbk::encode(url);
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F) {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool isHttpStatusError(QNetworkReply::NetworkError error)
+{
+    // Qt reports 4xx and 5xx answers as errors in these two ranges; the
+    // server did answer, so its page is the reply.
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+} // namespace
+
+namespace NetworkAccess {
+
+QNetworkAccessManager *manager()
+{
+    static QPointer<QNetworkAccessManager> shared;
+    if (!shared) {
+        shared = new QNetworkAccessManager(QCoreApplication::instance());
+        shared->setProxyFactory(new SystemProxyFactory);
+        shared->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    return shared;
+}
+
+QNetworkRequest request(const QString &url, const QString &headers)
+{
+    QNetworkRequest request(QUrl::fromEncoded(wireUrl(url)));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("TVL CLIENT"));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setTransferTimeout(Http::transferTimeout());
+
+    for (const QString &line : headers.split(QLatin1String("\r\n"), Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon <= 0)
+            continue;
+        request.setRawHeader(Gbk::encode(line.left(colon).trimmed()),
+                             Gbk::encode(line.mid(colon + 1).trimmed()));
+    }
+    return request;
+}
+
+std::optional<QByteArray> body(QNetworkReply *reply)
+{
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error != QNetworkReply::NoError && !isHttpStatusError(error))
+        return std::nullopt;
+    return reply->readAll();
+}
+
+} // namespace NetworkAccess
