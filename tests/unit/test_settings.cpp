@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 class TestSettings : public QObject
 {
     Q_OBJECT
@@ -18,6 +21,22 @@ private:
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(bytes);
         return path;
+    }
+
+    static bool writeAsOrdinaryUser(const QString &path, const QString &value)
+    {
+        if (geteuid() != 0)
+            return Settings(path).WriteIni(IniKey::LoginName, value);
+        const pid_t child = fork();
+        if (child == 0) {
+            const uid_t nobody = 65534;
+            if (setgid(nobody) != 0 || setuid(nobody) != 0)
+                _exit(2);
+            _exit(Settings(path).WriteIni(IniKey::LoginName, value) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
     QByteArray fileBytes(const QString &path)
@@ -146,14 +165,15 @@ private slots:
 
     void readOnlyFolderIgnoresWrite()
     {
-        if (geteuid() == 0)
-            QSKIP("root writes into read-only folders");
         const QString path = writeFile("[Setting]\r\nLoginName=demo\r\n");
-        QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        Settings settings(path);
-        QVERIFY(!settings.WriteIni(IniKey::LoginName, QStringLiteral("other")));
-        QCOMPARE(settings.ReadIni(IniKey::LoginName), QStringLiteral("demo"));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                 | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        // Root writes into any folder, so the write is tried as an ordinary user.
+        const bool written = writeAsOrdinaryUser(path, QStringLiteral("other"));
         QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!written);
+        QCOMPARE(Settings(path).ReadIni(IniKey::LoginName), QStringLiteral("demo"));
     }
 
     void unreadableFileBehavesAsEmpty()
