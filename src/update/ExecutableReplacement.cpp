@@ -17,9 +17,11 @@ QString backupPath(const QString &executablePath)
 bool replace(const QString &executablePath, const QByteArray &bytes)
 {
     // Until commit() the new bytes live in a temporary file beside the
-    // executable; an early return discards it.
+    // executable; an early return discards it. Unbuffered, so a full disk
+    // shows in write(): a buffered write that fails later, in commit(), can
+    // still be committed as a cut-off file.
     QSaveFile next(executablePath);
-    if (!next.open(QIODevice::WriteOnly) || next.write(bytes) != bytes.size()
+    if (!next.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || next.write(bytes) != bytes.size()
         || !next.setPermissions(QFile::permissions(executablePath)))
         return false;
 

@@ -1,0 +1,214 @@
+#include "update/ExecutableReplacement.h"
+#include "update/UpdatePackage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+
+KeyPtr testKey()
+{
+    QFile file(QStringLiteral(TOVALU_SOURCE_DIR "/tests/keys/update-test.pem"));
+    if (!file.open(QIODevice::ReadOnly))
+        return KeyPtr(nullptr, &EVP_PKEY_free);
+    const QByteArray pem = file.readAll();
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())),
+                                                  &BIO_free);
+    return KeyPtr(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), &EVP_PKEY_free);
+}
+
+KeyPtr otherKey()
+{
+    return KeyPtr(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free);
+}
+
+QString sign(EVP_PKEY *key, const QByteArray &bytes)
+{
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                   &EVP_MD_CTX_free);
+    unsigned char signature[64];
+    size_t length = sizeof signature;
+    if (!key || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key) != 1
+        || EVP_DigestSign(context.get(), signature, &length,
+                          reinterpret_cast<const unsigned char *>(bytes.constData()),
+                          size_t(bytes.size()))
+            != 1)
+        return QString();
+    return QString::fromLatin1(QByteArray(reinterpret_cast<char *>(signature), qsizetype(length)).toBase64());
+}
+
+#ifdef Q_OS_WIN
+const QByteArray kOwnExecutable = QByteArrayLiteral("MZ\x90\x00 new client");
+const QByteArray kForeignExecutable = QByteArrayLiteral("\x7f" "ELF new client");
+#else
+const QByteArray kOwnExecutable = QByteArrayLiteral("\x7f" "ELF new client");
+const QByteArray kForeignExecutable = QByteArrayLiteral("MZ\x90\x00 new client");
+#endif
+const QByteArray kOldExecutable = QByteArrayLiteral("\x7f" "ELF old client");
+const QByteArray kOldBackup = QByteArrayLiteral("\x7f" "ELF older client");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes, QFile::Permissions permissions)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QVERIFY(file.setPermissions(permissions));
+}
+
+// Without the "current user" bits, which merely repeat one of these.
+QFile::Permissions ownerGroupOther(QFile::Permissions permissions)
+{
+    return permissions & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+const QFile::Permissions kExecutable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+    | QFile::ReadGroup | QFile::ExeGroup;
+
+} // namespace
+
+class TestUpdateInstall : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_exe;
+    QString m_backup;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_exe = m_dir->filePath(QStringLiteral("tovalu"));
+        m_backup = m_dir->filePath(QStringLiteral("tovalu.bak"));
+        writeFile(m_exe, kOldExecutable, kExecutable);
+    }
+
+    void acceptsOnlySignedExecutablesOfThisPlatform_data()
+    {
+        const KeyPtr key = testKey();
+        QVERIFY(key);
+        const QByteArray errorPage = "<html><body>500 Internal Server Error</body></html>";
+        QByteArray tampered = kOwnExecutable;
+        tampered[tampered.size() - 1] = '!';
+
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("signature");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("signed executable") << kOwnExecutable << sign(key.get(), kOwnExecutable) << true;
+        QTest::newRow("empty download") << QByteArray() << sign(key.get(), QByteArray()) << false;
+        QTest::newRow("signed error page") << errorPage << sign(key.get(), errorPage) << false;
+        QTest::newRow("other platform's executable")
+            << kForeignExecutable << sign(key.get(), kForeignExecutable) << false;
+        QTest::newRow("unsigned") << kOwnExecutable << QString() << false;
+        QTest::newRow("signed by another key")
+            << kOwnExecutable << sign(otherKey().get(), kOwnExecutable) << false;
+        QTest::newRow("changed after signing") << tampered << sign(key.get(), kOwnExecutable) << false;
+        QTest::newRow("signature cut short")
+            << kOwnExecutable << sign(key.get(), kOwnExecutable).left(40) << false;
+        QTest::newRow("signature not base64") << kOwnExecutable << QStringLiteral("签名!") << false;
+    }
+    void acceptsOnlySignedExecutablesOfThisPlatform()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, signature);
+        QTEST(UpdatePackage::isPlatformExecutable(bytes) && UpdatePackage::isSigned(bytes, signature),
+              "accepted");
+    }
+
+    void backupPath_data()
+    {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("backup");
+        QTest::newRow("linux") << "/opt/tovalu/tovalu" << "/opt/tovalu/tovalu.bak";
+        QTest::newRow("windows") << "C:/Tovalu/tovalu.exe" << "C:/Tovalu/tovalu.bak";
+        QTest::newRow("capital suffix") << "C:/Tovalu/Tovalu.EXE" << "C:/Tovalu/Tovalu.bak";
+        QTest::newRow("dot in the name") << "/opt/tovalu-1.6" << "/opt/tovalu-1.6.bak";
+    }
+    void backupPath()
+    {
+        QFETCH(QString, executable);
+        QTEST(ExecutableReplacement::backupPath(executable), "backup");
+    }
+
+    void replaceKeepsTheOldClientAsBackup_data()
+    {
+        QTest::addColumn<bool>("olderBackup");
+        QTest::newRow("first update") << false;
+        QTest::newRow("older backup replaced") << true;
+    }
+    void replaceKeepsTheOldClientAsBackup()
+    {
+        QFETCH(bool, olderBackup);
+        if (olderBackup)
+            writeFile(m_backup, kOldBackup, kExecutable);
+
+        QVERIFY(ExecutableReplacement::replace(m_exe, kOwnExecutable));
+
+        QCOMPARE(fileBytes(m_exe), kOwnExecutable);
+        QCOMPARE(fileBytes(m_backup), kOldExecutable);
+        QCOMPARE(ownerGroupOther(QFile::permissions(m_exe)), kExecutable);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"tovalu", "tovalu.bak"}));
+    }
+
+#ifdef Q_OS_UNIX
+    // A full disk (here: the process's file-size limit) while the new file is
+    // written: nothing changes, the old client still starts. The small file
+    // shows the buffered write whose failure came too late to be seen.
+    void failedWriteLeavesTheOldClientInPlace_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("larger than a write buffer") << 256 * 1024;
+        QTest::newRow("smaller than a write buffer") << 4 * 1024;
+    }
+    void failedWriteLeavesTheOldClientInPlace()
+    {
+        QFETCH(int, size);
+        writeFile(m_backup, kOldBackup, kExecutable);
+        QByteArray bytes = kOwnExecutable;
+        bytes.append(QByteArray(size, 'x'));
+
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 1024;
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool replaced = ExecutableReplacement::replace(m_exe, bytes);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+
+        QVERIFY(!replaced);
+        QCOMPARE(fileBytes(m_exe), kOldExecutable);
+        QVERIFY(QFileInfo(m_exe).isExecutable());
+        QCOMPARE(fileBytes(m_backup), kOldBackup);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"tovalu", "tovalu.bak"}));
+    }
+#endif
+};
+
+QTEST_GUILESS_MAIN(TestUpdateInstall)
+#include "test_update_install.moc"
