@@ -34,6 +34,7 @@ Down::~Down()
         QNetworkReply *reply = it.key();
         reply->disconnect(this);
         reply->abort();
+        reply->deleteLater();
     }
 }
 
@@ -51,10 +52,12 @@ void Down::AsyncPic(const QString &Url, const QString &PName)
 
 void Down::start(const QString &url, const QString &name)
 {
+    // The reply stays with the network manager, so a handler may delete this
+    // control while the reply is still signalling.
     QNetworkReply *reply = NetworkAccess::manager()->get(NetworkAccess::request(url, QString()));
-    reply->setParent(this);
     m_reads.insert(reply, name);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { complete(reply); });
+    connect(reply, &QObject::destroyed, this, [this, reply] { m_reads.remove(reply); });
 }
 
 void Down::complete(QNetworkReply *reply)

@@ -46,8 +46,12 @@ QString HttpPost(const QString &host, const QString &path, const QString &header
                  const QString &body)
 {
     const QString url = QLatin1String("http://") + host + path;
-    QNetworkReply *reply =
-        NetworkAccess::manager()->post(NetworkAccess::request(url, headers), Gbk::encode(body));
+    QNetworkRequest request = NetworkAccess::request(url, headers);
+    // Every form the client posts is URL-encoded; say so when the caller did not.
+    if (!request.hasRawHeader("Content-Type"))
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply *reply = NetworkAccess::manager()->post(request, Gbk::encode(body));
     QString text = Gbk::decode(waitForBody(reply));
     text.remove(QChar(0));
     return text;

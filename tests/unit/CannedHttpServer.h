@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+#include <utility>
+
+// A loopback HTTP server for the transport tests, running on the test's own
+// event loop. It records every complete request and answers it with the
+// canned bytes, or holds the answer until released, or never answers.
+class CannedHttpServer
+{
+public:
+    enum class Mode { Answer, Hold, Silent, CloseAtOnce };
+
+    CannedHttpServer()
+    {
+        m_server->listen(QHostAddress::LocalHost, 0);
+        QObject::connect(m_server.get(), &QTcpServer::newConnection, m_server.get(), [this] {
+            while (QTcpSocket *socket = m_server->nextPendingConnection())
+                accept(socket);
+        });
+    }
+
+    static QByteArray response(int status, const QByteArray &body,
+                               const QByteArray &contentType = "text/html")
+    {
+        return "HTTP/1.1 " + QByteArray::number(status) + " Canned\r\nContent-Type: " + contentType
+            + "\r\nContent-Length: " + QByteArray::number(body.size())
+            + "\r\nConnection: close\r\n\r\n" + body;
+    }
+
+    // A port on which nothing listens.
+    static quint16 closedPort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server->serverPort()); }
+    QString url(const QString &path) const { return QLatin1String("http://") + host() + path; }
+
+    void setMode(Mode mode) { m_mode = mode; }
+    void setResponse(const QByteArray &raw) { m_response = raw; }
+    void setResponse(int status, const QByteArray &body) { m_response = response(status, body); }
+
+    // Sends the canned answer to every request held so far.
+    void release()
+    {
+        for (const QPointer<QTcpSocket> &socket : std::exchange(m_held, {}))
+            if (socket)
+                answer(socket);
+    }
+
+    QList<QByteArray> requests() const { return m_requests; }
+    int openConnections() const
+    {
+        return int(m_server->findChildren<QTcpSocket *>().size());
+    }
+
+private:
+    void accept(QTcpSocket *socket)
+    {
+        if (m_mode == Mode::CloseAtOnce) {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        socket->setParent(m_server.get());
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+            m_partial.remove(socket);
+            socket->deleteLater();
+        });
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
+    }
+
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_partial[socket];
+        buffer += socket->readAll();
+        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        qsizetype length = 0;
+        for (const QByteArray &line : buffer.left(headerEnd).split('\n'))
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        if (buffer.size() < headerEnd + 4 + length)
+            return;
+        m_requests.append(m_partial.take(socket));
+        if (m_mode == Mode::Answer)
+            answer(socket);
+        else if (m_mode == Mode::Hold)
+            m_held.append(socket);
+    }
+
+    void answer(QTcpSocket *socket)
+    {
+        socket->write(m_response);
+        socket->disconnectFromHost();
+    }
+
+    std::unique_ptr<QTcpServer> m_server = std::make_unique<QTcpServer>();
+    Mode m_mode = Mode::Answer;
+    QByteArray m_response = response(200, "ok");
+    QHash<QTcpSocket *, QByteArray> m_partial;
+    QList<QPointer<QTcpSocket>> m_held;
+    QList<QByteArray> m_requests;
+};
