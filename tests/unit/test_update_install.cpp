@@ -1,13 +1,12 @@
 #include "update/ExecutableReplacement.h"
 #include "update/UpdatePackage.h"
 
+#include "UpdateSigning.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 
 #include <memory>
 
@@ -17,39 +16,6 @@
 #endif
 
 namespace {
-
-using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
-
-KeyPtr testKey()
-{
-    QFile file(QStringLiteral(TOVALU_SOURCE_DIR "/tests/keys/update-test.pem"));
-    if (!file.open(QIODevice::ReadOnly))
-        return KeyPtr(nullptr, &EVP_PKEY_free);
-    const QByteArray pem = file.readAll();
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())),
-                                                  &BIO_free);
-    return KeyPtr(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), &EVP_PKEY_free);
-}
-
-KeyPtr otherKey()
-{
-    return KeyPtr(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free);
-}
-
-QString sign(EVP_PKEY *key, const QByteArray &bytes)
-{
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                   &EVP_MD_CTX_free);
-    unsigned char signature[64];
-    size_t length = sizeof signature;
-    if (!key || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key) != 1
-        || EVP_DigestSign(context.get(), signature, &length,
-                          reinterpret_cast<const unsigned char *>(bytes.constData()),
-                          size_t(bytes.size()))
-            != 1)
-        return QString();
-    return QString::fromLatin1(QByteArray(reinterpret_cast<char *>(signature), qsizetype(length)).toBase64());
-}
 
 #ifdef Q_OS_WIN
 const QByteArray kOwnExecutable = QByteArrayLiteral("MZ\x90\x00 new client");
@@ -107,8 +73,8 @@ private slots:
 
     void acceptsOnlySignedExecutablesOfThisPlatform_data()
     {
-        const KeyPtr key = testKey();
-        QVERIFY(key);
+        using UpdateSigning::signWithOtherKey;
+        using UpdateSigning::signWithTestKey;
         const QByteArray errorPage = "<html><body>500 Internal Server Error</body></html>";
         QByteArray tampered = kOwnExecutable;
         tampered[tampered.size() - 1] = '!';
@@ -116,17 +82,19 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("signature");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("signed executable") << kOwnExecutable << sign(key.get(), kOwnExecutable) << true;
-        QTest::newRow("empty download") << QByteArray() << sign(key.get(), QByteArray()) << false;
-        QTest::newRow("signed error page") << errorPage << sign(key.get(), errorPage) << false;
+        QTest::newRow("signed executable")
+            << kOwnExecutable << signWithTestKey(kOwnExecutable) << true;
+        QTest::newRow("empty download") << QByteArray() << signWithTestKey(QByteArray()) << false;
+        QTest::newRow("signed error page") << errorPage << signWithTestKey(errorPage) << false;
         QTest::newRow("other platform's executable")
-            << kForeignExecutable << sign(key.get(), kForeignExecutable) << false;
+            << kForeignExecutable << signWithTestKey(kForeignExecutable) << false;
         QTest::newRow("unsigned") << kOwnExecutable << QString() << false;
         QTest::newRow("signed by another key")
-            << kOwnExecutable << sign(otherKey().get(), kOwnExecutable) << false;
-        QTest::newRow("changed after signing") << tampered << sign(key.get(), kOwnExecutable) << false;
+            << kOwnExecutable << signWithOtherKey(kOwnExecutable) << false;
+        QTest::newRow("changed after signing")
+            << tampered << signWithTestKey(kOwnExecutable) << false;
         QTest::newRow("signature cut short")
-            << kOwnExecutable << sign(key.get(), kOwnExecutable).left(40) << false;
+            << kOwnExecutable << signWithTestKey(kOwnExecutable).left(40) << false;
         QTest::newRow("signature not base64") << kOwnExecutable << QStringLiteral("签名!") << false;
     }
     void acceptsOnlySignedExecutablesOfThisPlatform()

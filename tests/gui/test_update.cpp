@@ -1,0 +1,334 @@
+#include "account/Session.h"
+#include "app/Settings.h"
+#include "net/Down.h"
+#include "net/GbkCodec.h"
+#include "net/ServiceApi.h"
+#include "ui/MessageBox.h"
+#include "update/UpdateHost.h"
+#include "update/Updater.h"
+
+#include "UpdateSigning.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A web server that answers each path (without its query) with a fixed status
+// and body, and remembers every request line.
+class TinyServer : public QObject
+{
+public:
+    TinyServer()
+    {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost));
+        connect(&m_server, &QTcpServer::newConnection, this, &TinyServer::accept);
+    }
+
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+    void serve(const QString &path, const QByteArray &body, int status = 200)
+    {
+        m_routes.insert(path, {status, body});
+    }
+    QStringList requests() const { return m_requests; }
+
+private:
+    struct Route
+    {
+        int status;
+        QByteArray body;
+    };
+
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+        }
+    }
+
+    void answer(QTcpSocket *socket)
+    {
+        QByteArray &pending = m_pending[socket];
+        pending += socket->readAll();
+        if (!pending.contains("\r\n\r\n"))
+            return;
+        const QString target = QString::fromLatin1(pending.split(' ').value(1));
+        m_pending.remove(socket);
+        m_requests.append(target);
+        const Route route = m_routes.value(target.section(QLatin1Char('?'), 0, 0),
+                                           {404, QByteArrayLiteral("<html>404 Not Found</html>")});
+        socket->write("HTTP/1.1 " + QByteArray::number(route.status) + " X\r\nContent-Length: "
+                      + QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n\r\n"
+                      + route.body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QString, Route> m_routes;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+    QStringList m_requests;
+};
+
+class FakeMainWindow : public UpdateHost
+{
+public:
+    Down &updateDownloader() override { return down; }
+    void setUpdating(bool busy) override { updating.append(busy); }
+    void closeAllWindows() override { ++closed; }
+
+    Down down;
+    QList<bool> updating;
+    int closed = 0;
+};
+
+const QString kVersionPath = QStringLiteral("/api/sys/version.asp");
+const QString kDownloadPath = QStringLiteral("/download/tovalu-168.exe");
+const QString kRefused = QStringLiteral("软件更新异常，请重试！");
+
+#ifdef Q_OS_WIN
+const QByteArray kNewExecutable = QByteArrayLiteral("MZ\x90\x00 version 1.6.8");
+#else
+const QByteArray kNewExecutable = QByteArrayLiteral("\x7f" "ELF version 1.6.8");
+#endif
+const QByteArray kOldExecutable = QByteArrayLiteral("\x7f" "ELF version 1.6.7");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestUpdate : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The version reply as the service sends it: GBK text between tags.
+    void offer(const QString &verid, const QString &signature = QString())
+    {
+        m_server->serve(kVersionPath,
+                        Gbk::encode(QStringLiteral("<status>0</status><verid>%1</verid>"
+                                                   "<verdesc>1.修复已知问题\r\n2.提高稳定性</verdesc>"
+                                                   "<verurl>http://%2%3</verurl>"
+                                                   "<vertime>2024-05-01 12:30:00</vertime>"
+                                                   "<versign>%4</versign>")
+                                        .arg(verid, m_server->host(), kDownloadPath, signature)));
+    }
+
+    int downloads() const
+    {
+        return int(m_server->requests().filter(kDownloadPath).size());
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TinyServer> m_server;
+    std::unique_ptr<Settings> m_settings;
+    Session m_session;
+    std::unique_ptr<ServiceApi> m_api;
+    std::unique_ptr<FakeMainWindow> m_window;
+    std::unique_ptr<Updater> m_updater;
+    QString m_exe;
+
+private slots:
+    void initTestCase() { MessageBox::setScripted(true); }
+
+    void init()
+    {
+        MessageBox::clearRecords();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_server = std::make_unique<TinyServer>();
+        m_settings = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("config.ini")));
+        m_settings->WriteIni(IniKey::PrimaryApiHost, m_server->host());
+        m_api = std::make_unique<ServiceApi>(*m_settings, m_session);
+        // The check asks the primary host even while the backup is in use.
+        m_api->setApiHost(QStringLiteral("127.0.0.1:9"));
+        m_window = std::make_unique<FakeMainWindow>();
+        m_updater = std::make_unique<Updater>(*m_settings, *m_api, *m_window);
+
+        m_exe = m_dir->filePath(QStringLiteral("tovalu"));
+        QFile exe(m_exe);
+        QVERIFY(exe.open(QIODevice::WriteOnly));
+        exe.write(kOldExecutable);
+        exe.close();
+        QVERIFY(exe.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        m_updater->setExecutablePath(m_exe);
+    }
+
+    void cleanup()
+    {
+        m_updater.reset();
+        m_window.reset();
+    }
+
+    void check_data()
+    {
+        QTest::addColumn<int>("revision");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QString>("autoUpdate");
+        QTest::addColumn<QString>("verid");
+        QTest::addColumn<MessageBox::Answer>("answer");
+        QTest::addColumn<int>("found");
+        QTest::addColumn<QString>("verflag");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("downloads");
+
+        using MB = MessageBox;
+        QTest::newRow("same version") << 7 << 0 << "" << "167" << MB::AnswerOk << 0 << "0" << "" << false;
+        QTest::newRow("older version") << 7 << 1 << "" << "166" << MB::Yes << 0 << "1" << "" << false;
+        QTest::newRow("decimal verid cut to its whole part")
+            << 7 << 0 << "" << "167.9" << MB::AnswerOk << 0 << "0" << "" << false;
+        QTest::newRow("unreadable verid") << 7 << 0 << "" << "最新" << MB::AnswerOk << 0 << "0" << "" << false;
+        QTest::newRow("revision 10 compared as a number")
+            << 10 << 0 << "" << "168" << MB::AnswerOk << 0 << "0" << "" << false;
+        QTest::newRow("newer stable: told, then downloaded")
+            << 7 << 0 << "0" << "168" << MB::AnswerOk << 1 << "0" << "提示" << true;
+        QTest::newRow("newer test accepted")
+            << 7 << 1 << "" << "168" << MB::Yes << 1 << "1" << "询问" << true;
+        QTest::newRow("newer test declined: still found")
+            << 7 << 1 << "" << "168" << MB::No << 1 << "1" << "询问" << false;
+        QTest::newRow("AutoUpdate asks the test channel")
+            << 7 << 0 << "1" << "168" << MB::No << 1 << "1" << "询问" << false;
+    }
+    void check()
+    {
+        QFETCH(int, revision);
+        QFETCH(int, channel);
+        QFETCH(QString, autoUpdate);
+        QFETCH(QString, verid);
+        QFETCH(MessageBox::Answer, answer);
+        QFETCH(QString, verflag);
+        QFETCH(QString, title);
+        QFETCH(bool, downloads);
+        m_updater->setClientVersion(1, 6, revision);
+        m_settings->WriteIni(IniKey::AutoUpdate, autoUpdate);
+        offer(verid);
+        MessageBox::setNextAnswer(answer);
+
+        QTEST(m_updater->CheckForUpdate(channel), "found");
+
+        QCOMPARE(m_server->requests(), QStringList(kVersionPath + QStringLiteral("?verflag=") + verflag));
+        const QList<MessageBox::Record> records = MessageBox::records();
+        QCOMPARE(records.size(), title.isEmpty() ? 0 : 1);
+        if (!title.isEmpty())
+            QCOMPARE(records.first().title, title);
+        if (downloads) {
+            QCOMPARE(m_window->updating, QList<bool>({true}));
+            QTRY_COMPARE(this->downloads(), 1);
+        } else {
+            QVERIFY(m_window->updating.isEmpty());
+        }
+    }
+
+    void noReplyMeansNothingNew_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty reply") << 200 << QByteArray();
+        QTest::newRow("error page") << 500 << QByteArray("<html>500 Internal Server Error</html>");
+    }
+    void noReplyMeansNothingNew()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        m_server->serve(kVersionPath, body, status);
+        QCOMPARE(m_updater->CheckForUpdate(1), 0);
+        QVERIFY(MessageBox::records().isEmpty());
+        QVERIFY(m_window->updating.isEmpty());
+    }
+
+    void message_data()
+    {
+        QTest::addColumn<int>("revision");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QString>("verid");
+        QTest::addColumn<MessageBox::Icon>("icon");
+        QTest::addColumn<QString>("text");
+        const QString changes = QStringLiteral("\r\n\r\n新版更新内容:\r\n\r\n1.修复已知问题\r\n2.提高稳定性");
+        QTest::newRow("stable")
+            << 7 << 0 << "168" << MessageBox::Information
+            << QStringLiteral("发现最新稳定版本，请升级！\r\n当前版本号: V1.6.7\r\n"
+                              "最新版本号: V1.6.8  发布于:2024-05-01")
+                   + changes;
+        QTest::newRow("test, revision 10")
+            << 10 << 1 << "1611" << MessageBox::Question
+            << QStringLiteral("发现最新测试版本，请选择是否升级？\r\n当前版本号: V16.1.0\r\n"
+                              "最新版本号: V16.1.1  发布于:2024-05-01")
+                   + changes;
+    }
+    void message()
+    {
+        QFETCH(int, revision);
+        QFETCH(int, channel);
+        QFETCH(QString, verid);
+        m_updater->setClientVersion(1, 6, revision);
+        offer(verid);
+        MessageBox::setNextAnswer(MessageBox::No);
+
+        QCOMPARE(m_updater->CheckForUpdate(channel), 1);
+
+        QCOMPARE(MessageBox::records().size(), 1);
+        QTEST(MessageBox::records().first().icon, "icon");
+        QTEST(MessageBox::records().first().text, "text");
+    }
+
+    void install_data()
+    {
+        QTest::addColumn<QByteArray>("served");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("signature");
+        QTest::addColumn<bool>("installed");
+        const QString good = UpdateSigning::signWithTestKey(kNewExecutable);
+        QTest::newRow("signed executable") << kNewExecutable << 200 << good << true;
+        QTest::newRow("error page instead of the file")
+            << QByteArray("<html>500 Internal Server Error</html>") << 500 << good << false;
+        QTest::newRow("nothing downloaded") << QByteArray() << 200 << good << false;
+        QTest::newRow("unsigned") << kNewExecutable << 200 << QString() << false;
+        QTest::newRow("signed by a stranger")
+            << kNewExecutable << 200 << UpdateSigning::signWithOtherKey(kNewExecutable) << false;
+    }
+    void install()
+    {
+        QFETCH(QByteArray, served);
+        QFETCH(int, status);
+        QFETCH(QString, signature);
+        QFETCH(bool, installed);
+        offer(QStringLiteral("168"), signature);
+        m_server->serve(kDownloadPath, served, status);
+
+        QCOMPARE(m_updater->CheckForUpdate(0), 1);
+        QTRY_VERIFY(m_window->closed > 0 || m_window->updating.size() > 1);
+
+        const QList<MessageBox::Record> records = MessageBox::records();
+        QCOMPARE(records.size(), 2);
+        const QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
+        if (installed) {
+            QCOMPARE(records.last().icon, MessageBox::Information);
+            QCOMPARE(records.last().text, QStringLiteral("版本升级完成，请重新启动软件！"));
+            QCOMPARE(m_window->closed, 1);
+            QCOMPARE(m_window->updating, QList<bool>({true}));
+            QCOMPARE(fileBytes(m_exe), kNewExecutable);
+            QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("tovalu.bak"))), kOldExecutable);
+            QVERIFY(QFileInfo(m_exe).isExecutable());
+            QCOMPARE(files, QStringList({"config.ini", "tovalu", "tovalu.bak"}));
+        } else {
+            QCOMPARE(records.last().icon, MessageBox::Critical);
+            QCOMPARE(records.last().title, QStringLiteral("失败"));
+            QCOMPARE(records.last().text, kRefused);
+            QCOMPARE(m_window->closed, 0);
+            QCOMPARE(m_window->updating, QList<bool>({true, false}));
+            QCOMPARE(fileBytes(m_exe), kOldExecutable);
+            QCOMPARE(files, QStringList({"config.ini", "tovalu"}));
+        }
+    }
+};
+
+QTEST_MAIN(TestUpdate)
+#include "test_update.moc"
