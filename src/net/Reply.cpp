@@ -1,7 +1,10 @@
 #include "net/Reply.h"
 
-std::optional<QString> TagValue(const QString &reply, const QString &openTag,
-                                const QString &closeTag)
+#include <QVarLengthArray>
+
+namespace {
+
+std::optional<QString> valueBetween(QStringView reply, QStringView openTag, QStringView closeTag)
 {
     const qsizetype open = reply.indexOf(openTag);
     if (open < 0)
@@ -10,12 +13,31 @@ std::optional<QString> TagValue(const QString &reply, const QString &openTag,
     const qsizetype close = reply.indexOf(closeTag, start);
     if (close < 0)
         return std::nullopt;
-    return reply.mid(start, close - start);
+    return reply.mid(start, close - start).toString();
+}
+
+} // namespace
+
+std::optional<QString> TagValue(const QString &reply, const QString &openTag,
+                                const QString &closeTag)
+{
+    return valueBetween(reply, openTag, closeTag);
 }
 
 std::optional<QString> TagValue(const QString &reply, const QString &name)
 {
-    return TagValue(reply, u'<' + name + u'>', QLatin1String("</") + name + u'>');
+    // The tags are built on the stack: this runs for every field of every record.
+    QVarLengthArray<QChar, 32> openTag;
+    openTag.append(u'<');
+    openTag.append(name.constData(), name.size());
+    openTag.append(u'>');
+    QVarLengthArray<QChar, 32> closeTag;
+    closeTag.append(u'<');
+    closeTag.append(u'/');
+    closeTag.append(name.constData(), name.size());
+    closeTag.append(u'>');
+    return valueBetween(reply, QStringView(openTag.constData(), openTag.size()),
+                        QStringView(closeTag.constData(), closeTag.size()));
 }
 
 QStringList splitRecords(const QString &reply, const QString &recordOpenTag)
