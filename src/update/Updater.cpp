@@ -14,10 +14,6 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-namespace {
-const QString kRefused = QStringLiteral("软件更新异常，请重试！");
-} // namespace
-
 Updater::Updater(const Settings &settings, const ServiceApi &api, UpdateHost &host, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
@@ -40,31 +36,33 @@ void Updater::setClientVersion(int major, int minor, int revision)
 
 int Updater::CheckForUpdate(int channel)
 {
-    if (m_settings.ReadIniFlag(QString::fromLatin1(IniKey::AutoUpdate)))
-        channel = 1;
+    const bool testChannel =
+        channel == 1 || m_settings.ReadIniFlag(QString::fromLatin1(IniKey::AutoUpdate));
 
     const QString reply = HttpGet(QStringLiteral("http://%1/api/sys/version.asp?verflag=%2")
                                       .arg(m_api.PrimaryApiHost())
-                                      .arg(channel == 1 ? 1 : 0));
-    const auto offered = UpdateVersion::offeredNumber(TagValue(reply, QStringLiteral("verid")).value_or(QString()));
+                                      .arg(testChannel ? 1 : 0));
+    const auto tag = [&reply](const char *name) {
+        return TagValue(reply, QString::fromLatin1(name)).value_or(QString());
+    };
+    const auto offered = UpdateVersion::offeredNumber(tag("verid"));
     if (!offered || m_clientNumber >= *offered)
         return 0;
 
-    const QString url = TagValue(reply, QStringLiteral("verurl")).value_or(QString());
     const QStringList lines = {
-        channel == 1 ? QStringLiteral("发现最新测试版本，请选择是否升级？")
+        testChannel ? QStringLiteral("发现最新测试版本，请选择是否升级？")
                      : QStringLiteral("发现最新稳定版本，请升级！"),
         QStringLiteral("当前版本号: V") + UpdateVersion::text(m_clientNumber),
         QStringLiteral("最新版本号: V") + UpdateVersion::text(*offered) + QStringLiteral("  发布于:")
-            + UpdateVersion::releaseDate(TagValue(reply, QStringLiteral("vertime")).value_or(QString())),
+            + UpdateVersion::releaseDate(tag("vertime")),
         QString(),
         QStringLiteral("新版更新内容:"),
         QString(),
-        TagValue(reply, QStringLiteral("verdesc")).value_or(QString()),
+        tag("verdesc"),
     };
     const QString message = lines.join(QStringLiteral("\r\n"));
 
-    if (channel == 1) {
+    if (testChannel) {
         if (MessageBox::show(nullptr, MessageBox::Question, QStringLiteral("询问"), message,
                              MessageBox::YesNo)
             != MessageBox::Yes)
@@ -73,11 +71,11 @@ int Updater::CheckForUpdate(int channel)
         MessageBox::information(nullptr, message);
     }
 
-    m_expectedSignature = TagValue(reply, QStringLiteral("versign")).value_or(QString());
+    m_expectedSignature = tag("versign");
     m_host.setUpdating(true);
     Down &down = m_host.updateDownloader();
     connect(&down, &Down::UpdateReceived, this, &Updater::InstallUpdate, Qt::UniqueConnection);
-    down.AsyncDown(url, QStringLiteral("Update"));
+    down.AsyncDown(tag("verurl"), QStringLiteral("Update"));
     return 1;
 }
 
@@ -86,15 +84,10 @@ void Updater::InstallUpdate(const QByteArray &bytes)
     if (bytes.isEmpty() || !UpdatePackage::isPlatformExecutable(bytes)
         || !UpdatePackage::isSigned(bytes, m_expectedSignature)
         || !ExecutableReplacement::replace(m_executablePath, bytes)) {
-        refuse();
+        MessageBox::failure(nullptr, QStringLiteral("软件更新异常，请重试！"));
+        m_host.setUpdating(false);
         return;
     }
     MessageBox::information(nullptr, QStringLiteral("版本升级完成，请重新启动软件！"));
     m_host.closeAllWindows();
-}
-
-void Updater::refuse()
-{
-    MessageBox::failure(nullptr, kRefused);
-    m_host.setUpdating(false);
 }

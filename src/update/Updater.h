@@ -38,8 +38,6 @@ public:
     void setClientVersion(int major, int minor, int revision);
 
 private:
-    void refuse();
-
     const Settings &m_settings;
     const ServiceApi &m_api;
     UpdateHost &m_host;
