@@ -1,0 +1,31 @@
+// Tagged replies come from the network: reading values and splitting records
+// must cope with any text, and every value found must stand in the reply.
+#include "net/GbkCodec.h"
+#include "net/Reply.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void requireWithin(const std::optional<QString> &value, const QString &text)
+{
+    if (value && !text.contains(*value))
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString reply = Gbk::decode(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    requireWithin(TagValue(reply, QStringLiteral("status")), reply);
+    requireWithin(TagValue(reply, QStringLiteral("<msg>"), QStringLiteral("</msg>")), reply);
+    for (const QString &record : splitRecords(reply, QStringLiteral("<order>"))) {
+        if (record.contains(QLatin1String("<order>")))
+            std::abort();
+        requireWithin(TagValue(record, QStringLiteral("orderid")), record);
+    }
+    return 0;
+}
