@@ -27,7 +27,7 @@ void setCounters(benchmark::State &state, const QString &reply)
 {
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(state.iterations() * reply.size());
-    state.counters["reply_KB"] = double(reply.size()) / 1024;
+    state.counters["reply_Kchars"] = double(reply.size()) / 1024;
 }
 
 void BM_SplitAndReadOrders(benchmark::State &state)
