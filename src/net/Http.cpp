@@ -19,7 +19,6 @@ int g_transferTimeout = 30000;
 QByteArray waitForBody(QNetworkReply *reply)
 {
     const auto cleanup = qScopeGuard([reply] {
-        reply->disconnect();
         if (!reply->isFinished())
             reply->abort();
         reply->deleteLater();
