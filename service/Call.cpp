@@ -1,0 +1,87 @@
+#include "Call.h"
+
+#include "net/GbkCodec.h"
+
+#include <QRegularExpression>
+
+static const char TextContentType[] = "text/html; charset=gbk";
+
+Call::Call(const httplib::Request &request, httplib::Response &response)
+    : m_request(request)
+    , m_response(response)
+{
+    const std::string &target = request.target;
+    const size_t question = target.find('?');
+    if (question != std::string::npos)
+        m_params = Wire::Params::parse(QByteArray::fromStdString(target.substr(question + 1)));
+    if (request.method == "POST")
+        m_params.merge(Wire::Params::parse(QByteArray::fromStdString(request.body)));
+}
+
+QString Call::baseUrl() const
+{
+    static const QRegularExpression hostShape(QStringLiteral("^[A-Za-z0-9.\\-]+(:\\d{1,5})?$|^\\[[0-9A-Fa-f:.]+\\](:\\d{1,5})?$"));
+    QString host = QString::fromStdString(m_request.get_header_value("Host"));
+    if (!hostShape.match(host).hasMatch())
+        host = QStringLiteral("%1:%2").arg(QString::fromStdString(m_request.local_addr)).arg(m_request.local_port);
+    return QStringLiteral("http://") + host;
+}
+
+QString Call::cookie(const char *name) const
+{
+    const QString header = QString::fromStdString(m_request.get_header_value("Cookie"));
+    const QString prefix = QLatin1String(name) + QLatin1Char('=');
+    for (const QString &part : header.split(QLatin1Char(';'))) {
+        const QString trimmed = part.trimmed();
+        if (trimmed.startsWith(prefix))
+            return trimmed.mid(prefix.size());
+    }
+    return {};
+}
+
+void Call::reply(const Tags &tags)
+{
+    bytes(Gbk::encode(tags.text()), TextContentType);
+}
+
+void Call::page(const QString &title, const QString &bodyHtml, int status)
+{
+    const QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"gbk\"><title>%1</title>"
+                                        "<style>body{font-family:sans-serif;margin:2em;max-width:48em}"
+                                        "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:4px 8px}"
+                                        "</style></head>\n<body><h1>%1</h1>\n%2\n"
+                                        "<p><a href=\"/umc/\">Tovalu用户中心</a> | <a href=\"/page/\">WEB版</a></p>"
+                                        "</body></html>\n")
+                             .arg(htmlEscape(title), bodyHtml);
+    m_response.status = status;
+    bytes(Gbk::encode(html), TextContentType);
+}
+
+void Call::redirect(const QString &location)
+{
+    m_response.status = 302;
+    m_response.set_header("Location", location.toStdString());
+    page(QStringLiteral("正在跳转"), QStringLiteral("<p><a href=\"%1\">继续</a></p>").arg(htmlEscape(location)), 302);
+}
+
+void Call::setCookie(const char *name, const QString &value)
+{
+    m_response.set_header("Set-Cookie", QStringLiteral("%1=%2; Path=/; HttpOnly").arg(QLatin1String(name), value).toStdString());
+}
+
+void Call::bytes(const QByteArray &data, const char *contentType)
+{
+    m_response.set_content(data.toStdString(), contentType);
+}
+
+QString htmlEscape(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+bool isLocalPath(const QString &path)
+{
+    return path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1String("//"))
+           && !path.contains(QLatin1Char('\\')) && !path.contains(QLatin1Char('\r'))
+           && !path.contains(QLatin1Char('\n'));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Tags.h"
+#include "Wire.h"
+
+#include <httplib.h>
+
+// One request being answered: its parameters (query and form body together)
+// and the ways to answer it. Every text leaves as GBK.
+class Call
+{
+public:
+    Call(const httplib::Request &request, httplib::Response &response);
+
+    const Wire::Params &params() const { return m_params; }
+    QString param(const char *key) const { return m_params.value(QLatin1String(key)); }
+    bool isPost() const { return m_request.method == "POST"; }
+    // "http://" + the host the client addressed, for links back to this service.
+    QString baseUrl() const;
+    QString cookie(const char *name) const;
+
+    void reply(const Tags &tags);
+    void page(const QString &title, const QString &bodyHtml, int status = 200);
+    void redirect(const QString &location);
+    void setCookie(const char *name, const QString &value);
+    void bytes(const QByteArray &data, const char *contentType);
+
+    const httplib::Request &request() const { return m_request; }
+    httplib::Response &response() { return m_response; }
+
+private:
+    const httplib::Request &m_request;
+    httplib::Response &m_response;
+    Wire::Params m_params;
+};
+
+QString htmlEscape(const QString &text);
+// A page path that stays on this site ("/umc/..."), never another host.
+bool isLocalPath(const QString &path);

@@ -1,0 +1,71 @@
+#include "Options.h"
+
+#include <cstdio>
+
+static const char Usage[] =
+    "usage: tovalu-service [--listen HOST:PORT]... [--data DIR] [--request-log FILE]\n"
+    "                      [--settle-ms N] [--update-file PATH] [--update-key PEM]\n"
+    "  --listen HOST:PORT  address to serve (repeatable; port 0 picks a free port;\n"
+    "                      default 127.0.0.1:8080)\n"
+    "  --data DIR          keep the database in DIR (created and seeded on first start);\n"
+    "                      without it a fresh demo database lives in memory\n"
+    "  --request-log FILE  append every request to FILE, one JSON object a line\n"
+    "  --settle-ms N       milliseconds an order spends submitted, then recharging (15000)\n"
+    "  --update-file PATH  executable offered by the version check\n"
+    "  --update-key PEM    Ed25519 private key that signs the update file\n";
+
+static std::optional<Listener> parseListener(const QString &text)
+{
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return std::nullopt;
+    QString host = text.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    bool ok = false;
+    const int port = text.mid(colon + 1).toInt(&ok);
+    if (!ok || port < 0 || port > 65535 || host.isEmpty())
+        return std::nullopt;
+    return Listener{host, port};
+}
+
+std::optional<Options> Options::parse(const QStringList &arguments)
+{
+    Options options;
+    auto fail = [](const QString &why) -> std::optional<Options> {
+        std::fprintf(stderr, "tovalu-service: %s\n%s", qPrintable(why), Usage);
+        return std::nullopt;
+    };
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &name = arguments.at(i);
+        if (name == QLatin1String("--help") || name == QLatin1String("-h"))
+            return fail(QStringLiteral("help requested"));
+        if (i + 1 >= arguments.size())
+            return fail(QStringLiteral("%1 needs a value").arg(name));
+        const QString value = arguments.at(++i);
+        if (name == QLatin1String("--listen")) {
+            const auto listener = parseListener(value);
+            if (!listener)
+                return fail(QStringLiteral("bad listen address %1").arg(value));
+            options.listeners.append(*listener);
+        } else if (name == QLatin1String("--data")) {
+            options.dataDir = value;
+        } else if (name == QLatin1String("--request-log")) {
+            options.requestLog = value;
+        } else if (name == QLatin1String("--settle-ms")) {
+            bool ok = false;
+            options.settleMs = value.toInt(&ok);
+            if (!ok || options.settleMs < 1)
+                return fail(QStringLiteral("bad --settle-ms %1").arg(value));
+        } else if (name == QLatin1String("--update-file")) {
+            options.updateFile = value;
+        } else if (name == QLatin1String("--update-key")) {
+            options.updateKey = value;
+        } else {
+            return fail(QStringLiteral("unknown option %1").arg(name));
+        }
+    }
+    if (options.listeners.isEmpty())
+        options.listeners.append({QStringLiteral("127.0.0.1"), 8080});
+    return options;
+}

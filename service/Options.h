@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct Listener
+{
+    QString host;
+    int port = 0;
+};
+
+struct Options
+{
+    QList<Listener> listeners;
+    QString dataDir;       // empty: a fresh database in memory
+    QString requestLog;
+    int settleMs = 15000;  // time an order stays in each of "已提交" and "充值中"
+    QString updateFile;
+    QString updateKey;
+
+    // std::nullopt after printing the reason (or the usage) to stderr.
+    static std::optional<Options> parse(const QStringList &arguments);
+};

@@ -1,0 +1,141 @@
+#include "Service.h"
+
+#include "Api.h"
+#include "Call.h"
+#include "HttpServer.h"
+#include "Schema.h"
+
+#include <QDir>
+
+#include <sys/socket.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+QString databasePath(const QString &dataDir)
+{
+    if (dataDir.isEmpty())
+        return {};
+    if (!QDir().mkpath(dataDir))
+        throw std::runtime_error("cannot create the data folder " + dataDir.toStdString());
+    return QDir(dataDir).filePath(QStringLiteral("tovalu-service.db"));
+}
+
+// Closes the connection that carries this request, so that the client gets
+// no answer at all.
+void dropConnection()
+{
+    shutdown(HttpServer::currentSocket(), SHUT_RDWR);
+}
+
+bool isLoopback(const std::string &address)
+{
+    return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
+}
+
+void errorPage(httplib::Response &response, int status, const QString &title, const QString &text)
+{
+    httplib::Request none;
+    Call call(none, response);
+    call.page(title, QStringLiteral("<p>%1</p>").arg(htmlEscape(text)), status);
+}
+
+// The answer with bytes that no GBK decoder accepts: a byte that cannot
+// start a character, a lead byte with a bad trail byte, and a lone lead byte at the end.
+void garble(httplib::Response &response)
+{
+    response.body = std::string("\xff\x81\x7f", 3) + response.body + std::string("\x80\xfe\xa1", 3);
+}
+
+void cutOff(httplib::Response &response)
+{
+    auto body = std::make_shared<std::string>(std::move(response.body));
+    response.body.clear();
+    const std::string type = response.get_header_value("Content-Type");
+    response.set_content_provider(body->size(), type, [body](size_t, size_t, httplib::DataSink &sink) {
+        sink.write(body->data(), body->size() / 2);
+        return false; // ends the connection mid-body
+    });
+}
+
+} // namespace
+
+Service::Service(const Options &options)
+    : m_options(options)
+    , m_db(databasePath(options.dataDir))
+    , m_orders(m_db, options.settleMs)
+    , m_requestLog(options.requestLog)
+    , m_update(options.updateFile, options.updateKey)
+{
+    prepareDatabase(m_db);
+    addUserApi(m_router, *this);
+    addOrderApi(m_router, *this);
+    addItemApi(m_router, *this);
+    addMonitorApi(m_router, *this);
+    addSysApi(m_router, *this);
+    addWebPages(m_router, *this);
+    addAdminApi(m_router, *this);
+}
+
+void Service::handle(const httplib::Request &request, httplib::Response &response)
+{
+    const std::string &target = request.target;
+    const QString path = QString::fromLatin1(target.substr(0, target.find('?')));
+    const bool admin = path.startsWith(QLatin1String("/_admin/"), Qt::CaseInsensitive);
+    if (admin) {
+        route(path, request, response);
+        return;
+    }
+
+    m_requestLog.record(request);
+    const std::optional<Fault> fault = m_faults.take(path);
+    if (fault && fault->kind == Fault::Slow)
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    if (fault && fault->kind == Fault::Drop) {
+        dropConnection();
+        return;
+    }
+    if (fault && fault->kind == Fault::Error500) {
+        errorPage(response, 500, QStringLiteral("500 内部服务器错误"), QStringLiteral("服务器处理请求时出错。"));
+        return;
+    }
+
+    route(path, request, response);
+
+    if (fault && fault->kind == Fault::BadGbk)
+        garble(response);
+    if (fault && fault->kind == Fault::Huge)
+        response.body += std::string(size_t(fault->bytes), ' ');
+    if (fault && fault->kind == Fault::Cut)
+        cutOff(response);
+}
+
+void Service::route(const QString &path, const httplib::Request &request, httplib::Response &response)
+{
+    const Router::Route *route = m_router.find(path);
+    if (!route) {
+        errorPage(response, 404, QStringLiteral("404 页面不存在"), QStringLiteral("您访问的页面不存在。"));
+        return;
+    }
+    const int method = request.method == "GET" ? Router::Get : request.method == "POST" ? Router::Post : 0;
+    if (!(route->methods & method)) {
+        errorPage(response, 405, QStringLiteral("405 不允许的方法"), QStringLiteral("该地址不接受此请求方法。"));
+        return;
+    }
+    if (path.startsWith(QLatin1String("/_admin/"), Qt::CaseInsensitive) && !isLoopback(request.remote_addr)) {
+        errorPage(response, 403, QStringLiteral("403 禁止访问"), QStringLiteral("管理接口只对本机开放。"));
+        return;
+    }
+
+    std::lock_guard guard(m_lock);
+    try {
+        m_orders.advance();
+        Call call(request, response);
+        route->handler(call);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "error: %s %s: %s\n", request.method.c_str(), request.target.c_str(), error.what());
+        errorPage(response, 500, QStringLiteral("500 内部服务器错误"), QStringLiteral("服务器处理请求时出错。"));
+    }
+}

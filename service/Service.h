@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Database.h"
+#include "Faults.h"
+#include "Options.h"
+#include "Orders.h"
+#include "RequestLog.h"
+#include "Router.h"
+#include "UpdatePackage.h"
+
+#include <httplib.h>
+
+#include <mutex>
+
+// The whole service behind every listener: routes, state and the test hooks.
+// Handlers run one at a time (they share one SQLite connection); injected
+// delays are served outside that lock.
+class Service
+{
+public:
+    explicit Service(const Options &options);
+
+    void handle(const httplib::Request &request, httplib::Response &response);
+
+    const Options &options() const { return m_options; }
+    Database &db() { return m_db; }
+    OrderBook &orders() { return m_orders; }
+    RequestLog &requestLog() { return m_requestLog; }
+    Faults &faults() { return m_faults; }
+    const UpdatePackage &update() const { return m_update; }
+
+private:
+    void route(const QString &path, const httplib::Request &request, httplib::Response &response);
+
+    Options m_options;
+    Database m_db;
+    OrderBook m_orders;
+    RequestLog m_requestLog;
+    Faults m_faults;
+    UpdatePackage m_update;
+    Router m_router;
+    std::mutex m_lock;
+};

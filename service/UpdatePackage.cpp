@@ -1,0 +1,65 @@
+#include "UpdatePackage.h"
+
+#include <QFile>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}
+
+// Looks like an ELF executable to a first-bytes check, and is not one.
+QByteArray standInExecutable()
+{
+    QByteArray bytes("\x7f" "ELF\x02\x01\x01", 7);
+    bytes += QByteArray(9, '\0');
+    bytes += "tovalu update stand-in, served by tovalu-service\n";
+    return bytes;
+}
+
+using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+
+Key loadKey(const QString &path)
+{
+    const QByteArray pem = readFile(path);
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())), BIO_free);
+    Key key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+    if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519)
+        throw std::runtime_error("not an Ed25519 private key: " + path.toStdString());
+    return key;
+}
+
+QByteArray sign(EVP_PKEY *key, const QByteArray &data)
+{
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    size_t length = 64;
+    QByteArray signature(int(length), '\0');
+    if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key) != 1
+        || EVP_DigestSign(context.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
+                          reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size())) != 1)
+        throw std::runtime_error("cannot sign the update file");
+    signature.resize(qsizetype(length));
+    return signature.toBase64();
+}
+
+} // namespace
+
+UpdatePackage::UpdatePackage(const QString &filePath, const QString &keyPath)
+    : m_bytes(filePath.isEmpty() ? standInExecutable() : readFile(filePath))
+{
+    if (keyPath.isEmpty())
+        return;
+    const Key key = loadKey(keyPath);
+    m_signature = sign(key.get(), m_bytes);
+    m_wrongSignature = sign(key.get(), m_bytes + "tampered");
+}
