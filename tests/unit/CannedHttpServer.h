@@ -28,6 +28,14 @@ public:
         });
     }
 
+    ~CannedHttpServer()
+    {
+        // The sockets' handlers use this object: silence them before they go.
+        for (QTcpSocket *socket : m_server->findChildren<QTcpSocket *>())
+            socket->disconnect();
+        m_server.reset();
+    }
+
     static QByteArray response(int status, const QByteArray &body,
                                const QByteArray &contentType = "text/html")
     {
