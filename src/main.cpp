@@ -1,16 +1,25 @@
-#include "app/Settings.h"
+#include "app/AppContext.h"
+#include "app/FormMain.h"
+#include "app/Startup.h"
+#include "ui/AppFont.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Settings settings(Settings::defaultPath());
-    settings.loadFlags();
-    QLabel window(QStringLiteral("Tovalu智能充值系统"));
-    window.setWindowTitle(QStringLiteral("Tovalu智能充值系统"));
-    window.resize(320, 480);
-    window.show();
+    // The client ends with its main window, which may live hidden in the
+    // notification area while a dialog is the only window on screen.
+    app.setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/tovalu.svg")));
+    applyApplicationFont();
+
+    AppContext context(QCoreApplication::applicationDirPath(), app.arguments().mid(1));
+    Startup startup(context);
+    FormMain *main = startup.run();
+    if (!main)
+        return 0;
+    QObject::connect(main, &QObject::destroyed, &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "account/Session.h"
+#include "app/Settings.h"
+#include "net/ServiceApi.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class MachineSources;
+class Prereq;
+class Shell;
+class SingleInstance;
+class SkinEngine;
+class SoundPlayer;
+class SystemLocale;
+class UsbKey;
+
+// What every window of the client shares: the settings, the session, the
+// service addresses, the platform services (each replaceable by tests) and
+// the few entry points by which one subsystem reaches another.
+class AppContext
+{
+public:
+    // appFolder: the folder of the executable, where config.ini and the
+    // "Skin" folder live; arguments: the command line after the program name.
+    AppContext(const QString &appFolder, const QStringList &arguments);
+    ~AppContext();
+
+    QString appFolder() const { return m_appFolder; }
+    QString skinFolder() const;
+    const QStringList &arguments() const { return m_arguments; }
+    // Started by the autostart entry: the single argument "/start".
+    bool startedHidden() const;
+
+    // Opens a web page: the default browser unless force is 1 or the desktop
+    // fails, then the fallback browser. Callers pass settings.IEForce.
+    void OpenUrl(const QString &url, int force);
+
+    Settings settings;
+    Session session;
+    ServiceApi api;
+
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<SoundPlayer> sound;
+    std::unique_ptr<SingleInstance> singleInstance;
+    std::unique_ptr<SystemLocale> locale;
+    std::unique_ptr<SkinEngine> skin;
+    std::unique_ptr<Prereq> prereq;
+    std::unique_ptr<MachineSources> machine;
+    std::unique_ptr<UsbKey> usbKey;
+
+    // Entry points into other windows. The shell and the login call them; the
+    // window that provides one sets it. An entry nobody has set does nothing.
+    struct Hooks
+    {
+        // The settings dialog, modal, opened on its security page.
+        std::function<void()> showSecuritySettings;
+        // The notice window, modal.
+        std::function<void()> showNotice;
+        // Replaces the order list with the orders of one day ("" = yesterday
+        // and today) for one number ("" = all).
+        std::function<void(const QString &number, const QString &date)> LoadOrderList;
+        // Empties the number fields of the recharge frames after a login.
+        std::function<void()> resetNumberFields;
+        // Enables the phone-credit submit button (a points-discount use is left).
+        std::function<void()> enableSubmit;
+        // The account upgrade dialog, modal.
+        std::function<void()> showLevelUp;
+        // Starts the blinking log-in prompt (set by the main window).
+        std::function<void()> startLoginPrompt;
+    } hooks;
+
+    static void call(const std::function<void()> &hook)
+    {
+        if (hook)
+            hook();
+    }
+
+private:
+    QString m_appFolder;
+    QStringList m_arguments;
+};

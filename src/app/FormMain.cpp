@@ -1,0 +1,336 @@
+#include "app/FormMain.h"
+
+#include "account/AccountPanel.h"
+#include "account/LoginPrompt.h"
+#include "account/SessionLogin.h"
+#include "app/AppContext.h"
+#include "app/FormTray.h"
+#include "app/SkinFolder.h"
+#include "app/UnloadForms.h"
+#include "net/Down.h"
+#include "platform/SkinEngine.h"
+#include "ui/ClickableLabel.h"
+#include "ui/Controls.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+constexpr int kPopupHeightTwips = 2400;
+constexpr int kToolWidthTwips = 750;
+constexpr int kToolHeightTwips = 810;
+
+// Controls that react to a click show the hand cursor; names of other
+// windows' work that are not built yet are passed over.
+const char *const kClickableControls[] = {
+    "UserName", "UserBalance", "NoShow", "Kf", "LevelTips", "KfClose", "WebOrder", "DisTimes", "Switch", "Pickup",
+    "KfPic_0", "KfPic_1", "KfPic_2", "KfPic_3", "KfPic_4", "KfPic_5", "KfPic_6", "KfPic_7",
+};
+} // namespace
+
+FormMain::FormMain(AppContext &context)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                           | Qt::WindowCloseButtonHint)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The skin's background is drawn on the window itself.
+    setAttribute(Qt::WA_StyledBackground);
+    setWindowTitle(QStringLiteral("Tovalu智能充值系统"));
+    // Only the height can change: the layout is designed for this width.
+    setFixedWidth(twips(WidthTwips));
+    setMinimumHeight(twips(MinimumHeightTwips));
+    resize(twips(WidthTwips), twips(OpeningHeightTwips));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect centred = rect();
+        centred.moveCenter(screen->availableGeometry().center());
+        move(centred.topLeft());
+    }
+
+    Down1 = new Down(this);
+    Down1->setObjectName(QStringLiteral("Down1"));
+    buildRegions();
+
+    m_login = new SessionLogin(m_context, *this, this);
+    m_prompt = new LoginPrompt(m_context, *m_login, *this, this);
+    m_context.hooks.startLoginPrompt = [prompt = QPointer<LoginPrompt>(m_prompt)] {
+        if (prompt)
+            prompt->start();
+    };
+    connect(m_panel, &AccountPanel::userNameClicked, this, &FormMain::onUserNameClicked);
+
+    TimerAtLog = new QTimer(this);
+    TimerAtLog->setObjectName(QStringLiteral("TimerAtLog"));
+    TimerAtLog->setInterval(10000);
+    layoutToHeight();
+}
+
+FormMain::~FormMain()
+{
+    m_context.hooks.startLoginPrompt = nullptr;
+}
+
+void FormMain::buildRegions()
+{
+    buildRechargeArea();
+    m_panel = new AccountPanel(m_context, *Down1, FrameCZ[0], this);
+
+    FrameUpdate = new QFrame(this);
+    Controls::place(FrameUpdate, QStringLiteral("FrameUpdate"), {720, 3240, 3300, 600});
+    FrameUpdate->setFrameShape(QFrame::StyledPanel);
+    LabelUpdate = Controls::label(FrameUpdate, QStringLiteral("LabelUpdate"),
+                                  QStringLiteral("升级程序正在更新,请稍等片刻..."), {150, 150, 3000, 300});
+    LabelUpdate->setAlignment(Qt::AlignCenter);
+    FrameUpdate->hide();
+
+    buildOrderList();
+    buildToolBar();
+}
+
+void FormMain::buildRechargeArea()
+{
+    TabStrip1 = new QTabBar(this);
+    Controls::place(TabStrip1, QStringLiteral("TabStrip1"), {120, 1200, 4455, 285});
+    TabStrip1->setExpanding(true);
+    TabStrip1->setDrawBase(false);
+    for (const QString &caption : {QStringLiteral("话费充值"), QStringLiteral("QQ充值"), QStringLiteral("游戏充值"),
+                                   QStringLiteral("流量充值")})
+        TabStrip1->addTab(caption);
+
+    for (int i = 0; i < int(FrameCZ.size()); ++i) {
+        FrameCZ[i] = new QFrame(this);
+        Controls::place(FrameCZ[i], QStringLiteral("FrameCZ_%1").arg(i), {120, 1480, 4455, 2255});
+        FrameCZ[i]->setFrameShape(QFrame::StyledPanel);
+        // The recharge frames wait for the first login; the batch frame is
+        // reached only from the phone-credit frame.
+        FrameCZ[i]->setEnabled(i == 4);
+    }
+    connect(TabStrip1, &QTabBar::currentChanged, this, &FormMain::showRechargeFrame);
+    showRechargeFrame(0);
+}
+
+void FormMain::showRechargeFrame(int index)
+{
+    for (int i = 0; i < int(FrameCZ.size()); ++i) {
+        FrameCZ[i]->move(twips(120), twips(1480));
+        FrameCZ[i]->setVisible(i == index);
+    }
+}
+
+void FormMain::buildOrderList()
+{
+    FrameList = new QFrame(this);
+    Controls::place(FrameList, QStringLiteral("FrameList"), {50, 3840, 4650, 1850});
+    ListView1 = new QTreeWidget(FrameList);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->header()->setSectionsClickable(false);
+    ListView1->header()->setSectionsMovable(false);
+
+    for (QFrame *popup : {FrameSearch = new QFrame(this), FrameKf = new QFrame(this)}) {
+        popup->setFrameShape(QFrame::StyledPanel);
+        popup->resize(FrameList->width(), twips(kPopupHeightTwips));
+        popup->hide();
+    }
+    FrameSearch->setObjectName(QStringLiteral("FrameSearch"));
+    FrameKf->setObjectName(QStringLiteral("FrameKf"));
+}
+
+void FormMain::buildToolBar()
+{
+    const struct
+    {
+        QToolButton *&button;
+        const char *name;
+        const char *picture;
+        QString caption;
+    } tools[] = {
+        {Icon1, "Icon1", ":/pictures/tool-search.svg", QStringLiteral("订单查询")},
+        {Icon2, "Icon2", ":/pictures/tool-notice.svg", QStringLiteral("查看公告")},
+        {Icon3, "Icon3", ":/pictures/tool-hosting.svg", QStringLiteral("离线托管")},
+        {Icon4, "Icon4", ":/pictures/tool-settings.svg", QStringLiteral("系统设置")},
+        {Icon5, "Icon5", ":/pictures/tool-ruvik.svg", QStringLiteral("Ruvik")},
+    };
+    int left = 120;
+    for (const auto &tool : tools) {
+        tool.button = Controls::pictureButton(this, QLatin1String(tool.name), QLatin1String(tool.picture), tool.caption,
+                                              {left, 0, kToolWidthTwips, kToolHeightTwips});
+        tool.button->setText(tool.caption);
+        left += kToolWidthTwips;
+    }
+    Kf = Controls::pictureButton(this, QStringLiteral("Kf"), QStringLiteral(":/pictures/tool-service.svg"),
+                                 QStringLiteral("联系在线客服"), {left, 0, kToolWidthTwips, kToolHeightTwips});
+    Kf->setText(QStringLiteral("在线客服"));
+    // Captions under the pictures, in a smaller type so four characters fit.
+    QFont captionFont = font();
+    captionFont.setPointSize(8);
+    for (QToolButton *tool : {Icon1, Icon2, Icon3, Icon4, Icon5, Kf}) {
+        tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        tool->setIconSize(QSize(24, 24));
+        tool->setFont(captionFont);
+    }
+}
+
+void FormMain::createOrderColumns()
+{
+    const QStringList captions = {QStringLiteral("客户订单"), QStringLiteral("帐号"),   QStringLiteral("类型"),
+                                  QStringLiteral("面值"),     QStringLiteral("状态"),   QStringLiteral("时间"),
+                                  QStringLiteral("系统订单"), QStringLiteral("失败原因")};
+    // Width divisors of the visible columns; 0 hides a column that only carries data.
+    const double divisors[] = {0, 4.1, 5.4, 8.6, 6.4, 4.1, 0, 0};
+    ListView1->setColumnCount(int(captions.size()));
+    ListView1->setHeaderLabels(captions);
+    const int width = ListView1->width();
+    for (int column = 0; column < int(captions.size()); ++column) {
+        if (divisors[column] == 0)
+            ListView1->setColumnHidden(column, true);
+        else
+            ListView1->setColumnWidth(column, int(width / divisors[column]));
+    }
+}
+
+void FormMain::load()
+{
+    QPointer<FormMain> alive(this);
+    Settings &settings = m_context.settings;
+    const QString loginName = settings.ReadIni(QLatin1String(IniKey::LoginName));
+    const QString passwordHash = settings.ReadIni(QLatin1String(IniKey::PassWord));
+    const int autoLogin = settings.ReadIniInt(QLatin1String(IniKey::AutoLogin)).value_or(0);
+    const int server = settings.ReadIniInt(QLatin1String(IniKey::Server)).value_or(0);
+    settings.loadFlags();
+
+    QString skinName = settings.ReadIni(QLatin1String(IniKey::SkinName));
+    if (skinName.isEmpty())
+        skinName = SkinFolder::firstFile(m_context.skinFolder());
+    if (!skinName.isEmpty())
+        m_context.skin->attach(QDir(m_context.skinFolder()).filePath(skinName));
+    if (settings.ReadIni(QLatin1String(IniKey::Aero)) == QLatin1String("1"))
+        m_context.skin->setAero(true);
+
+    for (const char *name : kClickableControls) {
+        if (auto *control = findChild<QWidget *>(QLatin1String(name)))
+            control->setCursor(Qt::PointingHandCursor);
+    }
+    createOrderColumns();
+    m_context.api.chooseApiHost(server);
+
+    if (autoLogin == 1 && !loginName.isEmpty() && !passwordHash.isEmpty()) {
+        m_login->Login(loginName, passwordHash);
+        if (!alive)
+            return;
+    }
+
+    m_formTray = new FormTray(m_context, this);
+    connect(m_formTray, &FormTray::restoreRequested, this, &FormMain::restoreFromTray);
+    connect(m_formTray, &FormTray::changeAccountRequested, this, &FormMain::changeAccount);
+
+    AtLogLimit = int(QRandomGenerator::global()->bounded(99));
+    TimerAtLog->start();
+}
+
+void FormMain::enableRechargeFrames()
+{
+    for (int i = 0; i < 4; ++i)
+        FrameCZ[i]->setEnabled(true);
+}
+
+void FormMain::setUpdating(bool busy)
+{
+    setEnabled(!busy);
+    FrameUpdate->setVisible(busy);
+    FrameUpdate->raise();
+}
+
+void FormMain::closeAllWindows()
+{
+    UnloadForms(QString(), QString());
+}
+
+void FormMain::restoreFromTray()
+{
+    setWindowState(Qt::WindowNoState);
+    show();
+    setWindowState(Qt::WindowNoState);
+    raise();
+    activateWindow();
+    ListView1->viewport()->update();
+}
+
+void FormMain::changeAccount()
+{
+    UnloadForms(QStringLiteral("FormTray"), QStringLiteral("FormMain"));
+    m_prompt->openLogin(false);
+}
+
+void FormMain::onUserNameClicked()
+{
+    TimerAtLog->stop();
+    if (m_panel->UserName->text() == AccountPanel::LogInCaption)
+        m_prompt->openLogin(true);
+}
+
+void FormMain::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Minimised, the client lives on in the notification area only.
+    if (windowState() & Qt::WindowMinimized)
+        hide();
+    else if (windowState() & Qt::WindowMaximized)
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+void FormMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutToHeight();
+}
+
+// The order list takes up whatever height the window has beyond the fixed
+// regions; the tool bar keeps its distance from the lower edge.
+void FormMain::layoutToHeight()
+{
+    const int listHeight = height() - twips(ListAllowanceTwips);
+    FrameList->resize(FrameList->width(), listHeight);
+    ListView1->setGeometry(0, 0, FrameList->width(), listHeight);
+
+    const int toolTop = height() - twips(ToolBarAllowanceTwips);
+    for (QToolButton *tool : {Icon1, Icon2, Icon3, Icon4, Icon5, Kf})
+        tool->move(tool->x(), toolTop);
+    for (QFrame *popup : {FrameSearch, FrameKf})
+        popup->setGeometry(FrameList->x(), toolTop - twips(PopupGapTwips) - popup->height(), FrameList->width(),
+                           popup->height());
+    update();
+}
+
+void FormMain::closeEvent(QCloseEvent *event)
+{
+    if (!isUnloading(this)
+        && MessageBox::show(this, MessageBox::Question, QStringLiteral("询问"), QStringLiteral("是否要退出系统?"),
+                            MessageBox::YesNo)
+            != MessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    UnloadForms(QString(), QString());
+}

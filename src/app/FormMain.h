@@ -1,0 +1,108 @@
+#pragma once
+
+#include "account/LoginHost.h"
+#include "update/UpdateHost.h"
+
+#include <QWidget>
+
+#include <array>
+
+class AppContext;
+class ClickableLabel;
+class Down;
+class FormTray;
+class LoginPrompt;
+class QFrame;
+class QLabel;
+class QTabBar;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class SessionLogin;
+
+// The main window "Tovalu智能充值系统": a fixed-width frame whose height the
+// agent may change, hidden in the notification area when minimised. It holds
+// the account panel, the recharge tabs and frames, the order list, the pop-up
+// panels and the tool bar; the work behind most of them lives elsewhere.
+class FormMain : public QWidget, public UpdateHost, public LoginHost
+{
+    Q_OBJECT
+
+public:
+    static constexpr int WidthTwips = 4750;
+    static constexpr int MinimumHeightTwips = 7000;
+    static constexpr int OpeningHeightTwips = 8250;
+    // The order list ends this far above the window's lower edge (plus its own top) ...
+    static constexpr int ListAllowanceTwips = 5150;
+    // ... and the tool bar starts this far above it.
+    static constexpr int ToolBarAllowanceTwips = 1100;
+    // Where a pop-up panel's lower edge sits above the tool bar.
+    static constexpr int PopupGapTwips = 50;
+
+    explicit FormMain(AppContext &context);
+    ~FormMain() override;
+
+    // The load sequence: settings, skin, order-list columns, API host,
+    // automatic login, notification icon, promotional timer.
+    void load();
+
+    SessionLogin *login() const { return m_login; }
+    LoginPrompt *loginPrompt() const { return m_prompt; }
+    FormTray *formTray() const { return m_formTray; }
+
+    // LoginHost
+    QWidget *mainWindow() override { return this; }
+    AccountPanel &accountPanel() override { return *m_panel; }
+    void enableRechargeFrames() override;
+
+    // UpdateHost
+    Down &updateDownloader() override { return *Down1; }
+    void setUpdating(bool busy) override;
+    void closeAllWindows() override;
+
+    QFrame *FrameUpdate;
+    QLabel *LabelUpdate;
+    QTabBar *TabStrip1;
+    std::array<QFrame *, 5> FrameCZ;
+    QFrame *FrameList;
+    QTreeWidget *ListView1;
+    QFrame *FrameSearch;
+    QFrame *FrameKf;
+    QToolButton *Icon1;
+    QToolButton *Icon2;
+    QToolButton *Icon3;
+    QToolButton *Icon4;
+    QToolButton *Icon5;
+    QToolButton *Kf;
+    Down *Down1;
+    QTimer *TimerAtLog;
+    // Drawn once at load for the promotional timer: a whole number from 0 to 98.
+    int AtLogLimit = 0;
+
+public slots:
+    // The notification icon's double click: back from the notification area.
+    void restoreFromTray();
+    // "切换帐号": every other window closes and the login dialog opens beside.
+    void changeAccount();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildRegions();
+    void buildRechargeArea();
+    void buildOrderList();
+    void buildToolBar();
+    void createOrderColumns();
+    void showRechargeFrame(int index);
+    void layoutToHeight();
+    void onUserNameClicked();
+
+    AppContext &m_context;
+    AccountPanel *m_panel = nullptr;
+    SessionLogin *m_login = nullptr;
+    LoginPrompt *m_prompt = nullptr;
+    FormTray *m_formTray = nullptr;
+};

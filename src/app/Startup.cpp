@@ -1,0 +1,70 @@
+#include "app/Startup.h"
+
+#include "app/AppContext.h"
+#include "app/FormMain.h"
+#include "app/SkinFolder.h"
+#include "app/UnloadForms.h"
+#include "platform/Prereq.h"
+#include "platform/Shell.h"
+#include "platform/SingleInstance.h"
+#include "platform/SystemLocale.h"
+#include "ui/MessageBox.h"
+#include "update/Updater.h"
+
+Startup::Startup(AppContext &context)
+    : m_context(context)
+{
+}
+
+Startup::~Startup() = default;
+
+FormMain *Startup::run()
+{
+    if (!m_context.singleInstance->acquire())
+        return nullptr;
+
+    if (!m_context.prereq->present()) {
+        MessageBox::warning(nullptr,
+                            QStringLiteral("缺少软件运行必要组件,点击确定后下载补丁,补丁请以管理员身份运行!"));
+        m_context.shell->start(fallbackBrowser(), {PrereqUrl(m_context.api.PortalHost())});
+        return nullptr;
+    }
+
+    SkinFolder::install(m_context.skinFolder());
+
+    m_updater = std::make_unique<Updater>(m_context.settings, m_context.api, *this);
+    m_updater->CheckForUpdate(0);
+
+    if (m_context.locale->defaultLocaleId() != SystemLocale::SimplifiedChinese)
+        MessageBox::warning(nullptr, QStringLiteral("你的系统默认语言非简体中文,请进入控制面板->区域和语言选项 "
+                                                    "设置为简体中文以确保软件兼容性！"));
+
+    FormMain &main = mainWindow();
+    if (m_main && !m_context.startedHidden())
+        main.show();
+    return m_main;
+}
+
+FormMain &Startup::mainWindow()
+{
+    if (!m_main) {
+        m_main = new FormMain(m_context);
+        m_main->load();
+    }
+    return *m_main;
+}
+
+Down &Startup::updateDownloader()
+{
+    return mainWindow().updateDownloader();
+}
+
+void Startup::setUpdating(bool busy)
+{
+    mainWindow().setUpdating(busy);
+}
+
+void Startup::closeAllWindows()
+{
+    UnloadForms(QString(), QString());
+}

@@ -1,0 +1,14 @@
+#include "ui/AppFont.h"
+
+#include <QApplication>
+#include <QFont>
+
+void applyApplicationFont()
+{
+#ifdef Q_OS_WIN
+    QFont font(QStringLiteral("宋体"), 9);
+#else
+    QFont font(QStringLiteral("Noto Sans CJK SC"), 9);
+#endif
+    QApplication::setFont(font);
+}

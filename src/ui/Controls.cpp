@@ -1,0 +1,52 @@
+#include "ui/Controls.h"
+
+#include "ui/ClickableLabel.h"
+#include "ui/Twips.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QToolButton>
+
+void Controls::place(QWidget *control, const QString &name, const QRect &twipsRect)
+{
+    control->setObjectName(name);
+    control->setGeometry(twips(twipsRect.x()), twips(twipsRect.y()), twips(twipsRect.width()),
+                         twips(twipsRect.height()));
+}
+
+QLabel *Controls::label(QWidget *parent, const QString &name, const QString &text, const QRect &twipsRect)
+{
+    auto *control = new QLabel(text, parent);
+    place(control, name, twipsRect);
+    return control;
+}
+
+ClickableLabel *Controls::link(QWidget *parent, const QString &name, const QString &text,
+                               const QRect &twipsRect)
+{
+    auto *control = new ClickableLabel(text, parent);
+    place(control, name, twipsRect);
+    return control;
+}
+
+QToolButton *Controls::pictureButton(QWidget *parent, const QString &name, const QString &picture,
+                                     const QString &toolTip, const QRect &twipsRect)
+{
+    auto *button = new QToolButton(parent);
+    place(button, name, twipsRect);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIcon(QIcon(picture));
+    const int side = qMin(button->width(), button->height()) - 4;
+    button->setIconSize(QSize(side, side));
+    button->setToolTip(toolTip);
+    return button;
+}
+
+void Controls::setTextLook(QLabel *label, const QColor &color, int pointSize, bool underline)
+{
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2pt; text-decoration: %3;")
+                             .arg(color.name())
+                             .arg(pointSize)
+                             .arg(underline ? QStringLiteral("underline") : QStringLiteral("none")));
+}
