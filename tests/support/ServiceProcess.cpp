@@ -82,8 +82,9 @@ ServiceProcess::Response ServiceProcess::request(const QByteArray &method, const
     QByteArray head = method + ' ' + pathAndQuery.toLatin1() + " HTTP/1.1\r\n"
                       "Host: " + host().toLatin1() + "\r\nConnection: close\r\n";
     if (method == "POST")
-        head += "Content-Type: application/x-www-form-urlencoded\r\n"
-                "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        head += "Content-Type: application/x-www-form-urlencoded\r\n";
+    if (method != "GET" || !body.isEmpty())
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     socket.write(head + "\r\n" + body);
 
     QByteArray raw;
