@@ -7,9 +7,15 @@ namespace Gbk {
 
 QString decode(const QByteArray &bytes)
 {
-    // Stateless: a lead byte cut off at the end still yields a character.
-    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    if (bytes.isEmpty())
+        return QString();
+    // A lead byte cut off at the end would be dropped silently; a NUL after
+    // it (never a GBK trail byte) turns it into a replacement character, and
+    // the NUL itself is the last character decoded.
+    QStringDecoder decoder("GBK");
+    QString text = decoder.decode(bytes + '\0');
+    text.chop(1);
+    return text;
 }
 
 QByteArray encode(const QString &text)

@@ -1,0 +1,48 @@
+#include "net/GbkCodec.h"
+
+#include <QTest>
+
+class TestGbkCodec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("ascii") << QByteArray("status") << QStringLiteral("status");
+        QTest::newRow("chinese") << QByteArray("\xD6\xD0\xCE\xC4") << QStringLiteral("中文");
+        QTest::newRow("NUL kept") << QByteArray("a\0b", 3) << QString::fromUtf16(u"a\0b", 3);
+        QTest::newRow("cut-off lead byte") << QByteArray("ab\xD6") << QStringLiteral("ab\uFFFD");
+        QTest::newRow("lead byte before NUL") << QByteArray("\xD6\0", 2) << QString::fromUtf16(u"\uFFFD\0", 2);
+    }
+
+    void decode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(Gbk::decode(bytes), text);
+    }
+
+    void encode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+
+        QTest::newRow("chinese") << QStringLiteral("中文a") << QByteArray("\xD6\xD0\xCE\xC4" "a");
+        QTest::newRow("outside GBK") << QStringLiteral("a😀") << QByteArray("a?");
+    }
+
+    void encode()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(Gbk::encode(text), bytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGbkCodec)
+#include "test_gbkcodec.moc"
