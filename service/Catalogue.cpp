@@ -78,7 +78,7 @@ AmountOffer offer(int face, int rate, int level, const NumberInfo &number)
     if (face == 500) {
         o.onSale = false;
         o.offSaleReason = QStringLiteral("该面值暂停销售");
-    } else if (face == 300 && number.corp == QLatin1String("联通")) {
+    } else if (face == 300 && number.corp == QStringLiteral("联通")) {
         o.onSale = false;
         o.offSaleReason = QStringLiteral("联通300元面值维护中,请稍后再试");
     }
