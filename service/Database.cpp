@@ -81,8 +81,8 @@ void Database::release(sqlite3_stmt *statement, bool cached)
 
 Database::Query::Query(Database &db, const char *sql)
     : m_db(&db)
-    , m_statement(db.acquire(sql, m_cached))
 {
+    m_statement = db.acquire(sql, m_cached);
 }
 
 Database::Query::~Query()

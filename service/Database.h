@@ -81,7 +81,7 @@ public:
 
 private:
     Database *m_db;
-    sqlite3_stmt *m_statement;
+    sqlite3_stmt *m_statement = nullptr;
     bool m_cached = false;
 };
 
