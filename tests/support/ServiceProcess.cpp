@@ -71,7 +71,8 @@ QByteArray ServiceProcess::admin(const QString &pathAndQuery, const QByteArray &
 }
 
 ServiceProcess::Response ServiceProcess::request(const QByteArray &method, const QString &pathAndQuery,
-                                                 const QByteArray &body, int timeoutMs)
+                                                 const QByteArray &body, int timeoutMs,
+                                                 const QByteArray &extraHeaders)
 {
     Response response;
     QTcpSocket socket;
@@ -85,7 +86,7 @@ ServiceProcess::Response ServiceProcess::request(const QByteArray &method, const
         head += "Content-Type: application/x-www-form-urlencoded\r\n";
     if (method != "GET" || !body.isEmpty())
         head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    socket.write(head + "\r\n" + body);
+    socket.write(head + extraHeaders + "\r\n" + body);
 
     QByteArray raw;
     QElapsedTimer timer;
@@ -139,6 +140,11 @@ void ServiceProcess::settleAll()
 
 QByteArray ServiceProcess::log()
 {
+    // What the service wrote before its last reply is already in the pipe.
+    m_process.setReadChannel(QProcess::StandardError);
+    while (m_process.waitForReadyRead(100))
+        m_log += m_process.readAllStandardError();
+    m_process.setReadChannel(QProcess::StandardOutput);
     m_log += m_process.readAllStandardError();
     return m_log;
 }

@@ -35,10 +35,11 @@ public:
 
     QByteArray get(const QString &pathAndQuery);
     QByteArray post(const QString &pathAndQuery, const QByteArray &body);
-    // POST (or GET when method says so) to /_admin/<pathAndQuery>.
+    // POST to /_admin/<pathAndQuery> (the readers, requests() and lastSmsCode(), GET).
     QByteArray admin(const QString &pathAndQuery, const QByteArray &body = {});
+    // extraHeaders: whole header lines, each ending in "\r\n" (a cookie, say).
     Response request(const QByteArray &method, const QString &pathAndQuery,
-                     const QByteArray &body = {}, int timeoutMs = 10000);
+                     const QByteArray &body = {}, int timeoutMs = 10000, const QByteArray &extraHeaders = {});
 
     QJsonArray requests();
     void clearRequests();
