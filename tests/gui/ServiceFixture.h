@@ -2,11 +2,19 @@
 
 // A tovalu-service for one test, and reading what the client sent it.
 
+#include "GuiFixture.h"
 #include "ServiceProcess.h"
+
+#include "account/FormLogin.h"
+#include "account/LoginPrompt.h"
+#include "app/FormMain.h"
+#include "net/NetworkAccess.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QTest>
 
 struct SentRequest
@@ -35,3 +43,51 @@ inline QByteArray setAccount(ServiceProcess &service, const QString &loginName, 
 {
     return service.admin(QStringLiteral("accounts/flags?loginname=%1&%2").arg(loginName, assignments));
 }
+
+// Stops a service at the end of a test; idle keep-alive connections of the
+// client would otherwise hold it up as it stops.
+inline void stopService(std::unique_ptr<ServiceProcess> &service)
+{
+    NetworkAccess::manager()->clearConnectionCache();
+    service.reset();
+}
+
+// A main window on a client folder that talks to the test's service; the
+// entry points into later windows are counted.
+struct Client
+{
+    explicit Client(ServiceProcess &service, const QStringList &arguments = {})
+        : folder(arguments)
+    {
+        folder.setHosts(service.host());
+        auto &hooks = folder.context.hooks;
+        hooks.showSecuritySettings = [this] { ++securitySettingsShown; };
+        hooks.showNotice = [this] { ++noticesShown; };
+        hooks.LoadOrderList = [this](const QString &number, const QString &date) {
+            orderListLoads << (number + QLatin1Char('|') + date);
+        };
+    }
+
+    FormMain &open()
+    {
+        main = new FormMain(folder.context);
+        main->load();
+        return *main;
+    }
+
+    // The login dialog as the tray's "切换帐号" opens it: not modal.
+    FormLogin &loginDialog()
+    {
+        main->loginPrompt()->openLogin(false);
+        return *static_cast<FormLogin *>(openForm(QStringLiteral("FormLogin")));
+    }
+
+    Session &session() { return folder.context.session; }
+
+    ClientFolder folder;
+    QPointer<FormMain> main;
+    int securitySettingsShown = 0;
+    int noticesShown = 0;
+    QStringList orderListLoads;
+};
+

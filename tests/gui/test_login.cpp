@@ -10,7 +10,6 @@
 #include "account/SessionLogin.h"
 #include "app/Clock.h"
 #include "app/FormMain.h"
-#include "net/NetworkAccess.h"
 #include "ui/ClickableLabel.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
@@ -20,52 +19,12 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
 namespace {
-// A main window on a client folder that talks to the test's service; the
-// entry points into later windows are counted.
-struct Client
-{
-    explicit Client(ServiceProcess &service, const QStringList &arguments = {})
-        : folder(arguments)
-    {
-        folder.setHosts(service.host());
-        auto &hooks = folder.context.hooks;
-        hooks.showSecuritySettings = [this] { ++securitySettingsShown; };
-        hooks.showNotice = [this] { ++noticesShown; };
-        hooks.LoadOrderList = [this](const QString &number, const QString &date) {
-            orderListLoads << (number + QLatin1Char('|') + date);
-        };
-    }
-
-    FormMain &open()
-    {
-        main = new FormMain(folder.context);
-        main->load();
-        return *main;
-    }
-
-    // The login dialog as the tray's "切换帐号" opens it: not modal.
-    FormLogin &loginDialog()
-    {
-        main->loginPrompt()->openLogin(false);
-        return *static_cast<FormLogin *>(openForm(QStringLiteral("FormLogin")));
-    }
-
-    Session &session() { return folder.context.session; }
-
-    ClientFolder folder;
-    QPointer<FormMain> main;
-    int securitySettingsShown = 0;
-    int noticesShown = 0;
-    QStringList orderListLoads;
-};
-
 QStringList messageTexts()
 {
     QStringList texts;
@@ -123,9 +82,7 @@ void TestLogin::init()
 void TestLogin::cleanup()
 {
     Clock::setNow(QDateTime());
-    // Idle keep-alive connections would hold the service up as it stops.
-    NetworkAccess::manager()->clearConnectionCache();
-    m_service.reset();
+    stopService(m_service);
 }
 
 void TestLogin::loginByHand_data()
