@@ -47,10 +47,12 @@ bool Settings::WriteIni(const QString &key, const QString &value) const
     IniFile ini = IniFile::fromBytes(current);
     ini.setValue(kSection, key, value);
 
+    // Unbuffered, so a full disk shows in write(): a buffered write that fails
+    // later can still be committed as a cut-off file.
+    const QByteArray bytes = ini.toBytes();
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size())
         return false;
-    file.write(ini.toBytes());
     return file.commit();
 }
 

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,6 +177,28 @@ private slots:
         QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(!written);
         QCOMPARE(Settings(path).ReadIni(IniKey::LoginName), QStringLiteral("demo"));
+    }
+
+    void fullDiskKeepsPreviousFile()
+    {
+        const QByteArray before = "[Setting]\r\nLoginName=demo\r\n";
+        const QString path = writeFile(before);
+        Settings settings(path);
+
+        // A file-size limit makes the disk look full from the first kilobyte on.
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 1024;
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = settings.WriteIni(IniKey::ShopContact, QString(4096, u'x'));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+
+        QVERIFY(!written);
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"config.ini"});
     }
 
     void unreadableFileBehavesAsEmpty()
