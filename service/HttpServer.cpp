@@ -1,6 +1,8 @@
 #include "HttpServer.h"
 
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -158,6 +160,9 @@ int HttpServer::currentSocket()
 bool HttpServer::process_and_close_socket(socket_t sock)
 {
     servedSocket = sock;
+    // Headers and body leave in separate writes; without this the second waits for a delayed ACK.
+    const int one = 1;
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     ConnectionStream stream(sock, int(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000),
                             int(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000));
     const auto restoreTarget = [&stream](httplib::Request &request) { request.target = stream.rawTarget(); };

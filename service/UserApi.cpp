@@ -83,7 +83,7 @@ void safeBind(Call &call, Database &db)
     const int type = int(call.params().integer(QStringLiteral("bindtype")).value_or(0));
     const QString data = call.param("binddata").trimmed();
     static const QRegularExpression machineShape(QStringLiteral("^[0-9A-Fa-f]{16}$"));
-    static const QRegularExpression keyShape(QStringLiteral("^[0-9A-Za-z]{32}$"));
+    static const QRegularExpression keyShape(QStringLiteral("^[!-~]{32}$")); // printable, no blanks
 
     const bool machine = type == 1 || type == 3;
     if (type < 1 || type > 4)

@@ -1,0 +1,221 @@
+// Requests per second that tovalu-service answers: login-free catalogue calls
+// and the order poll, over kept-alive connections (as the client's network
+// manager holds them) and over a new connection per request (as a one-shot
+// HTTP/1.0 POST does), with one and with four clients at once.
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The service built beside this program, started once for all benchmarks.
+class Service
+{
+public:
+    static Service &instance()
+    {
+        static Service service;
+        return service;
+    }
+
+    int port() const { return m_port; }
+    const std::string &identity() const { return m_identity; }
+    const std::string &orderid() const { return m_orderid; }
+    bool ok() const { return m_port != 0 && !m_identity.empty(); }
+
+private:
+    Service();
+    ~Service()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(10000);
+    }
+    QProcess m_process;
+    int m_port = 0;
+    std::string m_identity;
+    std::string m_orderid = "202401011200000001";
+};
+
+// One HTTP/1.1 connection; a request is sent whole and its reply read by Content-Length.
+class Connection
+{
+public:
+    explicit Connection(int port)
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int one = 1;
+        setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~Connection()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+    // The reply body; empty when the exchange failed.
+    std::string exchange(const std::string &request)
+    {
+        if (m_fd < 0 || send(m_fd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size()))
+            return {};
+        std::string data;
+        size_t headerEnd;
+        while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
+            if (!receive(data))
+                return {};
+        }
+        const size_t lengthAt = data.find("Content-Length: ");
+        if (lengthAt == std::string::npos || lengthAt > headerEnd)
+            return {};
+        const size_t length = std::stoul(data.substr(lengthAt + 16));
+        while (data.size() < headerEnd + 4 + length) {
+            if (!receive(data))
+                return {};
+        }
+        return data.substr(headerEnd + 4, length);
+    }
+
+private:
+    bool receive(std::string &data)
+    {
+        char chunk[16384];
+        const ssize_t n = recv(m_fd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            return false;
+        data.append(chunk, size_t(n));
+        return true;
+    }
+
+    int m_fd = -1;
+};
+
+std::string get(const std::string &target, bool keepAlive)
+{
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: TVL CLIENT\r\n"
+           + (keepAlive ? "" : "Connection: close\r\n") + "\r\n";
+}
+
+std::string post(const std::string &path, const std::string &body, bool keepAlive)
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: TVL CLIENT\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+           + std::to_string(body.size()) + "\r\n" + (keepAlive ? "" : "Connection: close\r\n") + "\r\n" + body;
+}
+
+Service::Service()
+{
+    const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    m_process.start(QString::fromStdString((folder / "tovalu-service").string()),
+                    {"--listen", "127.0.0.1:0", "--settle-ms", "3600000"});
+    if (!m_process.waitForStarted(10000) || !m_process.waitForReadyRead(10000))
+        return;
+    const QByteArray line = m_process.readLine().trimmed();
+    m_port = line.mid(line.lastIndexOf(':') + 1).toInt();
+
+    Connection connection(m_port);
+    const std::string login = connection.exchange(
+        get("/api/user/login.asp?loginname=demo&password=49ba59abbe56e057&ver=167", true));
+    const auto value = [&](const char *name) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("<%1>([^<]*)</").arg(QLatin1String(name))).match(QString::fromStdString(login));
+        return match.captured(1).toStdString();
+    };
+    m_identity = "userid=" + value("userid") + "&token=" + value("token");
+    // One pending order for the poll to ask about.
+    connection.exchange(get("/api/order/submit.asp?" + m_identity + "&orderid=" + m_orderid
+                                + "&shoptype=1&account=13912345678&amount=50&partner=0&paypass=49ba59abbe56e057",
+                            true));
+}
+
+// Runs the exchange of makeRequest() on a kept-alive connection or a new one each time.
+template<typename MakeRequest>
+void serve(benchmark::State &state, MakeRequest makeRequest, const char *expected)
+{
+    Service &service = Service::instance();
+    if (!service.ok()) {
+        state.SkipWithError("tovalu-service did not start");
+        return;
+    }
+    const bool keepAlive = state.range(0) == 1;
+    const std::string request = makeRequest(service, keepAlive);
+    std::unique_ptr<Connection> connection;
+    for (auto _ : state) {
+        if (!keepAlive || !connection)
+            connection = std::make_unique<Connection>(service.port());
+        std::string reply = connection->exchange(request);
+        if (reply.empty() && keepAlive) { // the server ended the kept-alive connection
+            connection = std::make_unique<Connection>(service.port());
+            reply = connection->exchange(request);
+        }
+        if (reply.find(expected) == std::string::npos) {
+            state.SkipWithError("unexpected reply");
+            break;
+        }
+        if (!keepAlive)
+            connection.reset();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ServerTest(benchmark::State &state)
+{
+    serve(state, [](Service &, bool keepAlive) { return get("/api/sys/vtest.asp", keepAlive); }, "ok");
+}
+
+void BM_NumberDetail(benchmark::State &state)
+{
+    serve(state, [](Service &, bool keepAlive) {
+        return get("/api/item/mbdetail.asp?userid=&token=&mobile=13912345678&partner=0", keepAlive);
+    }, "<inprice>");
+}
+
+void BM_GameList(benchmark::State &state)
+{
+    serve(state, [](Service &, bool keepAlive) { return get("/api/item/hotlist.asp?shoptype=3", keepAlive); }, "<shopid>");
+}
+
+void BM_ProductDetail(benchmark::State &state)
+{
+    serve(state, [](Service &, bool keepAlive) {
+        return get("/api/item/gamedetail.asp?userid=&token=&shopid=303", keepAlive);
+    }, "<rightvalue>");
+}
+
+void BM_OrderPoll(benchmark::State &state)
+{
+    serve(state, [](Service &service, bool keepAlive) {
+        std::string body = service.identity();
+        body.replace(0, 7, "UserId = "); // the poll's own form: "UserId = 1&token=..."
+        return post("/api/order/check.asp", body + "&orderid=" + service.orderid() + "&tranid=", keepAlive);
+    }, "<ostatus>");
+}
+
+// Argument 1: kept-alive connection; 0: a new connection per request.
+#define SERVICE_BENCHMARK(name) \
+    BENCHMARK(name)->ArgName("keepalive")->Arg(1)->Arg(0)->Threads(1)->Threads(4)->UseRealTime()
+
+SERVICE_BENCHMARK(BM_ServerTest);
+SERVICE_BENCHMARK(BM_NumberDetail);
+SERVICE_BENCHMARK(BM_GameList);
+SERVICE_BENCHMARK(BM_ProductDetail);
+SERVICE_BENCHMARK(BM_OrderPoll);
+
+} // namespace
