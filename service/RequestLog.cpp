@@ -1,6 +1,7 @@
 #include "RequestLog.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -37,6 +38,8 @@ void RequestLog::record(const httplib::Request &request)
 
     std::lock_guard guard(m_lock);
     entry.insert("seq", ++m_sequence);
+    if (m_entries.size() >= MaxEntries)
+        m_entries.removeFirst();
     m_entries.append(entry);
     if (m_file.isOpen()) {
         m_file.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
@@ -46,12 +49,15 @@ void RequestLog::record(const httplib::Request &request)
 
 QByteArray RequestLog::json() const
 {
+    QJsonArray entries;
     std::lock_guard guard(m_lock);
-    return QJsonDocument(m_entries).toJson(QJsonDocument::Compact);
+    for (const QJsonObject &entry : m_entries)
+        entries.append(entry);
+    return QJsonDocument(entries).toJson(QJsonDocument::Compact);
 }
 
 void RequestLog::clear()
 {
     std::lock_guard guard(m_lock);
-    m_entries = QJsonArray();
+    m_entries.clear();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QFile>
-#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <httplib.h>
@@ -9,11 +10,13 @@
 #include <mutex>
 
 // Every request as it arrived (listener port, method, path, query, body
-// bytes), kept in memory for /_admin/requests and, when a file is given,
-// appended to it as one JSON object a line.
+// bytes), kept in memory for /_admin/requests (the newest MaxEntries) and,
+// when a file is given, appended to it as one JSON object a line.
 class RequestLog
 {
 public:
+    static constexpr qsizetype MaxEntries = 20000;
+
     explicit RequestLog(const QString &file);
 
     void record(const httplib::Request &request);
@@ -22,7 +25,7 @@ public:
 
 private:
     mutable std::mutex m_lock;
-    QJsonArray m_entries;
+    QList<QJsonObject> m_entries;
     QFile m_file;
     qint64 m_sequence = 0;
 };

@@ -16,6 +16,8 @@ private slots:
     void linksInRepliesLeadToTheirFiles_data();
     void linksInRepliesLeadToTheirFiles();
     void unknownPathsGetANotFoundPage();
+    void badInputIsRefusedAndTheServiceGoesOn_data();
+    void badInputIsRefusedAndTheServiceGoesOn();
 
 private:
     ServiceProcess m_service;
@@ -181,6 +183,49 @@ void TestServiceCatalogue::unknownPathsGetANotFoundPage()
     QCOMPARE(response.status, 404);
     QVERIFY(Gbk::decode(response.body).contains(QStringLiteral("页面不存在")));
     QCOMPARE(m_service.request("PUT", QStringLiteral("/api/user/login.asp")).status, 405);
+}
+
+void TestServiceCatalogue::badInputIsRefusedAndTheServiceGoesOn_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("msg");
+
+    QTest::newRow("oversized body") << QByteArray("POST") << "/api/user/balance.asp" << QByteArray(2 << 20, 'a') << 413
+                                    << QString();
+    QTest::newRow("broken escapes") << QByteArray("GET") << "/api/item/mbdetail.asp?mobile=%ZZ%&partner=%" << QByteArray()
+                                    << 200 << "号码格式不正确";
+    QTest::newRow("letters for numbers") << QByteArray("GET") << "/api/item/gamedetail.asp?shopid=abc" << QByteArray() << 200
+                                         << "商品不存在";
+    QTest::newRow("missing month") << QByteArray("GET") << "/api/order/listcount.asp?{identity}" << QByteArray() << 200
+                                   << "月份格式不正确";
+    QTest::newRow("missing order number") << QByteArray("GET") << "/api/order/submit.asp?{identity}" << QByteArray() << 200
+                                          << "订单号格式不正确";
+    QTest::newRow("bad list time") << QByteArray("POST") << "/api/order/list.asp" << QByteArray("{identity}&starttime=yesterday")
+                                   << 200 << "时间格式不正确";
+    QTest::newRow("unknown version channel") << QByteArray("GET") << "/api/sys/version.asp?verflag=9" << QByteArray() << 200
+                                             << "版本通道不存在";
+}
+
+void TestServiceCatalogue::badInputIsRefusedAndTheServiceGoesOn()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, msg);
+
+    const QString identity = m_demo.identity();
+    const ServiceProcess::Response response = m_service.request(
+        method, QString(target).replace("{identity}", identity), QByteArray(body).replace("{identity}", identity.toLatin1()));
+    QCOMPARE(response.status, status);
+    if (!msg.isEmpty()) {
+        QVERIFY(tag(response.body, "status") != QLatin1String("0"));
+        QCOMPARE(tag(response.body, "msg"), msg);
+    }
+    QCOMPARE(m_service.get(QStringLiteral("/api/sys/vtest.asp")), QByteArray("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestServiceCatalogue)
