@@ -67,6 +67,7 @@ private slots:
     void securityReminder();
     void noticeOnlyWhenDatedToday();
     void loginPromptBlinksThenOpensDialog();
+    void accountNameClick();
 
 private:
     std::unique_ptr<ServiceProcess> m_service;
@@ -610,6 +611,33 @@ void TestLogin::loginPromptBlinksThenOpensDialog()
     QVERIFY(!prompt->isActive());
     QVERIFY(notice.isNull());
     QCOMPARE(panel.UserName->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+}
+
+void TestLogin::accountNameClick()
+{
+    Client client(*m_service);
+    client.folder.set(IniKey::NoSafeInfo, QStringLiteral("1"));
+    FormMain &main = client.open();
+    QVERIFY(main.TimerAtLog->isActive());
+    QVERIFY(main.AtLogLimit >= 0 && main.AtLogLimit <= 98);
+
+    bool openedModal = false;
+    QTimer::singleShot(0, this, [&openedModal] {
+        QWidget *dialog = openForm(QStringLiteral("FormLogin"));
+        openedModal = dialog && dialog->isModal();
+        if (dialog)
+            dialog->close();
+    });
+    QTest::mouseClick(main.accountPanel().UserName, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(openedModal);
+    // Any click on the name ends the promotional timer.
+    QVERIFY(!main.TimerAtLog->isActive());
+
+    // Logged in, the name is only a name.
+    QCOMPARE(main.login()->Login(QStringLiteral("demo"), DemoPasswordHash), QStringLiteral("0"));
+    QTest::mouseClick(main.accountPanel().UserName, Qt::LeftButton);
+    QVERIFY(!openForm(QStringLiteral("FormLogin")));
 }
 
 QTEST_MAIN(TestLogin)
