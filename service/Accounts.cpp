@@ -110,9 +110,18 @@ std::optional<Account> session(Database &db, const QString &userid, const QStrin
     if (!ok || token.isEmpty())
         return std::nullopt;
     const qint64 now = Wire::nowMs();
-    if (db.run("UPDATE sessions SET expires = ? WHERE token = ? AND account_id = ? AND expires >= ?",
-               now + SessionLifetimeMs, token, id, now) != 1)
+    qint64 expires = 0;
+    {
+        Database::Query q = db.query("SELECT expires FROM sessions WHERE token = ? AND account_id = ?", token, id);
+        if (!q.next())
+            return std::nullopt;
+        expires = q.integer(0);
+    }
+    if (expires < now)
         return std::nullopt;
+    // Extended at most once a minute, so that a stream of polls reads only.
+    if (now + SessionLifetimeMs - expires > 60 * 1000)
+        db.run("UPDATE sessions SET expires = ? WHERE token = ?", now + SessionLifetimeMs, token);
     return byId(db, id);
 }
 
