@@ -19,7 +19,7 @@
 
 namespace {
 constexpr int kWidth = 5400;
-constexpr int kHeight = 4080;
+constexpr int kHeight = 3690;
 
 QDateTime executableDate()
 {
