@@ -38,8 +38,10 @@ std::optional<Options> Options::parse(const QStringList &arguments)
     };
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &name = arguments.at(i);
-        if (name == QLatin1String("--help") || name == QLatin1String("-h"))
-            return fail(QStringLiteral("help requested"));
+        if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+            options.help = true;
+            return options;
+        }
         if (i + 1 >= arguments.size())
             return fail(QStringLiteral("%1 needs a value").arg(name));
         const QString value = arguments.at(++i);
@@ -68,4 +70,9 @@ std::optional<Options> Options::parse(const QStringList &arguments)
     if (options.listeners.isEmpty())
         options.listeners.append({QStringLiteral("127.0.0.1"), 8080});
     return options;
+}
+
+const char *Options::usage()
+{
+    return Usage;
 }

@@ -20,6 +20,9 @@ struct Options
     QString updateFile;
     QString updateKey;
 
-    // std::nullopt after printing the reason (or the usage) to stderr.
+    bool help = false;     // --help: print the usage and end
+
+    // std::nullopt after printing the reason and the usage to stderr.
     static std::optional<Options> parse(const QStringList &arguments);
+    static const char *usage();
 };

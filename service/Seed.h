@@ -5,7 +5,7 @@ class Database;
 // The demo world that a fresh database starts with (see docs/demo.md).
 namespace Demo {
 // Id of the simulated USB key that the account 13800138000 is bound to.
-inline constexpr char KeyId[] = "0123456789ABCDEF0123456789ABCDEF";
+inline constexpr char KeyId[] = "TOVALU-DEMO-KEY-0000000000000001";
 inline constexpr char Password[] = "123456";
 inline constexpr char PayPassword[] = "123456";
 inline constexpr char Coupon[] = "TOVALU2024SPRING";

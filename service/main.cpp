@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <vector>
 
 // tovalu-service: the reference implementation of the recharge service's
 // HTTP API. Prints "listening HOST:PORT" per listener once it accepts
@@ -18,6 +19,10 @@ int main(int argc, char **argv)
     const auto options = Options::parse(QCoreApplication::arguments());
     if (!options)
         return 2;
+    if (options->help) {
+        std::fputs(Options::usage(), stdout);
+        return 0;
+    }
 
     // Signals are taken by sigwait below, not by whichever thread they hit.
     sigset_t stopSignals;

@@ -243,7 +243,7 @@ void TestServiceOrders::keyBoundAccountOrdersWithItsKey()
     ServiceProcess service;
     QVERIFY(service.start());
     const Login owner = login(service, QStringLiteral("13800138000"));
-    const QByteArray reply = service.get(submitTarget(owner, QStringLiteral("ukey=0123456789ABCDEF0123456789ABCDEF&amount=20")));
+    const QByteArray reply = service.get(submitTarget(owner, QStringLiteral("ukey=TOVALU-DEMO-KEY-0000000000000001&amount=20")));
     QCOMPARE(tag(reply, "status"), QString("0"));
     QCOMPARE(tag(reply, "balance"), QString("100.42")); // Cadra edition: 20 at 97.9 %
 }
