@@ -224,6 +224,6 @@ void FormLogin::onCommand1()
     settings.WriteIni(QLatin1String(IniKey::SavePass), flag(SavePass));
     settings.WriteIni(QLatin1String(IniKey::AutoLogin), flag(AutoLogin));
     settings.WriteIni(QLatin1String(IniKey::Server), QString::number(Server->currentIndex()));
-    m_host.mainWindow()->show();
+    m_host.showMainWindow();
     unloadForm(this);
 }

@@ -98,11 +98,8 @@ QString SessionLogin::Login(const QString &loginName, const QString &passwordHas
     AccountPanel &panel = m_host.accountPanel();
     m_host.enableRechargeFrames();
     panel.showDiscountTimes(session.DiscountTimes);
-    if (m_context.arguments().isEmpty()) {
-        QWidget *main = m_host.mainWindow();
-        main->setWindowState(main->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-        main->show();
-    }
+    if (m_context.arguments().isEmpty())
+        m_host.showMainWindow();
     if (m_context.hooks.LoadOrderList)
         m_context.hooks.LoadOrderList(QString(), QString());
     if (!alive)

@@ -53,6 +53,7 @@ public:
     // LoginHost
     QWidget *mainWindow() override { return this; }
     AccountPanel &accountPanel() override { return *m_panel; }
+    void showMainWindow() override { restoreFromTray(); }
     void enableRechargeFrames() override;
 
     // UpdateHost
