@@ -1,5 +1,6 @@
 #include "ui/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QQueue>
 
@@ -37,10 +38,16 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Icon icon, const QString &t
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
-    box.setButtonText(QMessageBox::Yes, QStringLiteral("是(&Y)"));
-    box.setButtonText(QMessageBox::No, QStringLiteral("否(&N)"));
-    box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
+    const std::pair<QMessageBox::StandardButton, QString> captions[] = {
+        {QMessageBox::Ok, QStringLiteral("确定")},
+        {QMessageBox::Yes, QStringLiteral("是(&Y)")},
+        {QMessageBox::No, QStringLiteral("否(&N)")},
+        {QMessageBox::Cancel, QStringLiteral("取消")},
+    };
+    for (const auto &[button, caption] : captions) {
+        if (QAbstractButton *shown = box.button(button))
+            shown->setText(caption);
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Yes;
