@@ -127,9 +127,9 @@ void faults(Call &call, Service &service)
         return failure(call, QStringLiteral("give path=/... and kind=slow|drop|cut|error500|badgbk|huge"));
     Fault fault;
     fault.kind = *kind;
-    fault.delayMs = int(std::clamp<qint64>(0, call.params().integer(QStringLiteral("delay_ms")).value_or(2000), 600000));
-    fault.bytes = std::clamp<qint64>(0, call.params().integer(QStringLiteral("bytes")).value_or(fault.bytes), 256 << 20);
-    const int count = int(std::clamp<qint64>(1, call.params().integer(QStringLiteral("count")).value_or(1), 100000));
+    fault.delayMs = int(call.params().integerWithin(QStringLiteral("delay_ms"), 2000, 0, 600000));
+    fault.bytes = call.params().integerWithin(QStringLiteral("bytes"), fault.bytes, 0, 256 << 20);
+    const int count = int(call.params().integerWithin(QStringLiteral("count"), 1, 1, 100000));
     service.faults().arm(path, fault, count);
     json(call, {{"ok", true}, {"path", path}, {"count", count}});
 }

@@ -18,6 +18,23 @@ Call::Call(const httplib::Request &request, httplib::Response &response)
         m_params.merge(Wire::Params::parse(QByteArray::fromStdString(request.body)));
 }
 
+int Call::pageSize(int fallback, int most) const
+{
+    return int(m_params.integerWithin(QStringLiteral("pagesize"), fallback, 1, most));
+}
+
+std::optional<std::pair<QDateTime, QDateTime>> Call::period(int daysBack) const
+{
+    const QDate today = QDate::currentDate();
+    const auto start = param("starttime").isEmpty() ? QDateTime(today.addDays(-daysBack), QTime(0, 0))
+                                                    : Wire::parseDateTime(param("starttime"));
+    const auto end = param("endtime").isEmpty() ? QDateTime(today, QTime(23, 59, 59))
+                                                : Wire::parseDateTime(param("endtime"));
+    if (!start || !end)
+        return std::nullopt;
+    return std::pair(*start, *end);
+}
+
 QString Call::baseUrl() const
 {
     static const QRegularExpression hostShape(QStringLiteral("^[A-Za-z0-9.\\-]+(:\\d{1,5})?$|^\\[[0-9A-Fa-f:.]+\\](:\\d{1,5})?$"));

@@ -5,6 +5,9 @@
 
 #include <httplib.h>
 
+#include <optional>
+#include <utility>
+
 // One request being answered: its parameters (query and form body together)
 // and the ways to answer it. Every text leaves as GBK.
 class Call
@@ -14,6 +17,12 @@ public:
 
     const Wire::Params &params() const { return m_params; }
     QString param(const char *key) const { return m_params.value(QLatin1String(key)); }
+    // "pagesize" within 1 to most; fallback when missing or not a number.
+    int pageSize(int fallback, int most) const;
+    // "starttime" to "endtime"; from the start of the day daysBack before
+    // today to the end of today where either is missing. Nothing when a given
+    // time cannot be read.
+    std::optional<std::pair<QDateTime, QDateTime>> period(int daysBack) const;
     bool isPost() const { return m_request.method == "POST"; }
     // "http://" + the host the client addressed, for links back to this service.
     QString baseUrl() const;

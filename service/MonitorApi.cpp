@@ -36,17 +36,13 @@ void hostingRecords(Call &call, Database &db)
     const auto account = requireSession(call, db);
     if (!account)
         return;
-    const QDate today = QDate::currentDate();
-    const auto start = call.param("starttime").isEmpty() ? QDateTime(today.addDays(-6), QTime(0, 0))
-                                                         : Wire::parseDateTime(call.param("starttime"));
-    const auto end = call.param("endtime").isEmpty() ? QDateTime(today, QTime(23, 59, 59))
-                                                     : Wire::parseDateTime(call.param("endtime"));
-    if (!start || !end)
+    const auto period = call.period(6);
+    if (!period)
         return call.reply(Tags::status(1, QStringLiteral("时间格式不正确")));
-    const int pagesize = int(std::clamp<qint64>(1, call.params().integer(QStringLiteral("pagesize")).value_or(100), 100));
+    const int pagesize = call.pageSize(100, 100);
     Database::Query q = db.query("SELECT tid, buyer, paytime, dealtime, orderflag, orderdesc FROM hosting_records"
                                  " WHERE account_id = ? AND paytime BETWEEN ? AND ? ORDER BY paytime DESC LIMIT ?",
-                                 account->id, Wire::dateTime(*start), Wire::dateTime(*end), pagesize);
+                                 account->id, Wire::dateTime(period->first), Wire::dateTime(period->second), pagesize);
     // The client URL-decodes this reply before reading it, so values travel encoded.
     Tags tags = Tags::status(0);
     while (q.next()) {

@@ -60,16 +60,12 @@ void orderList(Call &call, Database &db, bool history)
     const auto account = requireSession(call, db);
     if (!account)
         return;
-    const QDate today = QDate::currentDate();
-    const auto start = call.param("starttime").isEmpty() ? QDateTime(today.addDays(-1), QTime(0, 0))
-                                                         : Wire::parseDateTime(call.param("starttime"));
-    const auto end = call.param("endtime").isEmpty() ? QDateTime(today, QTime(23, 59, 59))
-                                                     : Wire::parseDateTime(call.param("endtime"));
-    if (!start || !end)
+    const auto period = call.period(1);
+    if (!period)
         return call.reply(Tags::status(1, QStringLiteral("时间格式不正确")));
-    const int pagesize = int(std::clamp<qint64>(1, call.params().integer(QStringLiteral("pagesize")).value_or(2000), 2000));
-    QDateTime from = *start;
-    QDateTime to = *end;
+    const int pagesize = call.pageSize(2000, 2000);
+    QDateTime from = period->first;
+    QDateTime to = period->second;
     if (history)
         to = qMin(to, recentStoreStart().addSecs(-1));
     else

@@ -120,7 +120,7 @@ void serviceAgents(Call &call, Database &)
 
 void notices(Call &call, Database &db)
 {
-    const int pagesize = int(std::clamp<qint64>(1, call.params().integer(QStringLiteral("pagesize")).value_or(5), 50));
+    const int pagesize = call.pageSize(5, 50);
     Database::Query q = db.query("SELECT id, title, istop, addtime FROM notices ORDER BY addtime DESC, id DESC LIMIT ?",
                                  pagesize);
     Tags tags = Tags::status(0);

@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace Wire {
 
 Params Params::parse(const QByteArray &encoded)
@@ -38,6 +40,11 @@ std::optional<qint64> Params::integer(const QString &key) const
     if (!ok)
         return std::nullopt;
     return number;
+}
+
+qint64 Params::integerWithin(const QString &key, qint64 fallback, qint64 least, qint64 most) const
+{
+    return std::clamp(integer(key).value_or(fallback), least, most);
 }
 
 static int hexDigit(char c)

@@ -24,6 +24,8 @@ public:
     QString value(const QString &key) const { return m_values.value(key.toLower()); }
     // Integer value; std::nullopt when missing or not a whole number.
     std::optional<qint64> integer(const QString &key) const;
+    // Integer value held within [least, most]; fallback when missing or not a number.
+    qint64 integerWithin(const QString &key, qint64 fallback, qint64 least, qint64 most) const;
 
 private:
     QHash<QString, QString> m_values;

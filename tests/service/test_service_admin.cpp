@@ -30,6 +30,7 @@ private slots:
     void faultsBehaveAsNamed_data();
     void faultsBehaveAsNamed();
     void faultsLastForTheirCountOnly();
+    void faultCountIsBounded();
     void updateOfferIsSignedWithTheReleaseKey_data();
     void updateOfferIsSignedWithTheReleaseKey();
     void updateOfferCanBeChanged();
@@ -157,6 +158,15 @@ void TestServiceAdmin::faultsLastForTheirCountOnly()
     QCOMPARE(service.request("GET", QStringLiteral("/api/sys/vtest.asp")).status, 500);
     QCOMPARE(service.get(QStringLiteral("/api/sys/vtest.asp")), QByteArray("ok"));
     QCOMPARE(service.requests().size(), 4); // faulted requests are recorded too
+}
+
+void TestServiceAdmin::faultCountIsBounded()
+{
+    ServiceProcess service;
+    QVERIFY(service.start());
+    const QJsonObject armed = QJsonDocument::fromJson(
+        service.admin(QStringLiteral("faults?path=/api/sys/vtest.asp&kind=slow&delay_ms=1&count=999999999"))).object();
+    QCOMPARE(armed.value(QStringLiteral("count")).toInt(), 100000);
 }
 
 static bool verifies(const QByteArray &data, const QByteArray &signatureBase64)
