@@ -1,91 +1,20 @@
 #include "account/Session.h"
 #include "app/Settings.h"
-#include "net/Down.h"
 #include "net/GbkCodec.h"
 #include "net/ServiceApi.h"
 #include "ui/MessageBox.h"
-#include "update/UpdateHost.h"
 #include "update/Updater.h"
 
+#include "CannedHttpServer.h"
+#include "FakeUpdateHost.h"
 #include "UpdateSigning.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-// A web server that answers each path (without its query) with a fixed status
-// and body, and remembers every request line.
-class TinyServer : public QObject
-{
-public:
-    TinyServer()
-    {
-        QVERIFY(m_server.listen(QHostAddress::LocalHost));
-        connect(&m_server, &QTcpServer::newConnection, this, &TinyServer::accept);
-    }
-
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
-    void serve(const QString &path, const QByteArray &body, int status = 200)
-    {
-        m_routes.insert(path, {status, body});
-    }
-    QStringList requests() const { return m_requests; }
-
-private:
-    struct Route
-    {
-        int status;
-        QByteArray body;
-    };
-
-    void accept()
-    {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
-        }
-    }
-
-    void answer(QTcpSocket *socket)
-    {
-        QByteArray &pending = m_pending[socket];
-        pending += socket->readAll();
-        if (!pending.contains("\r\n\r\n"))
-            return;
-        const QString target = QString::fromLatin1(pending.split(' ').value(1));
-        m_pending.remove(socket);
-        m_requests.append(target);
-        const Route route = m_routes.value(target.section(QLatin1Char('?'), 0, 0),
-                                           {404, QByteArrayLiteral("<html>404 Not Found</html>")});
-        socket->write("HTTP/1.1 " + QByteArray::number(route.status) + " X\r\nContent-Length: "
-                      + QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n\r\n"
-                      + route.body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QString, Route> m_routes;
-    QHash<QTcpSocket *, QByteArray> m_pending;
-    QStringList m_requests;
-};
-
-class FakeMainWindow : public UpdateHost
-{
-public:
-    Down &updateDownloader() override { return down; }
-    void setUpdating(bool busy) override { updating.append(busy); }
-    void closeAllWindows() override { ++closed; }
-
-    Down down;
-    QList<bool> updating;
-    int closed = 0;
-};
 
 const QString kVersionPath = QStringLiteral("/api/sys/version.asp");
 const QString kDownloadPath = QStringLiteral("/download/tovalu-168.exe");
@@ -125,15 +54,15 @@ private:
 
     int downloads() const
     {
-        return int(m_server->requests().filter(kDownloadPath).size());
+        return int(m_server->targets().filter(kDownloadPath).size());
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TinyServer> m_server;
+    std::unique_ptr<CannedHttpServer> m_server;
     std::unique_ptr<Settings> m_settings;
     Session m_session;
     std::unique_ptr<ServiceApi> m_api;
-    std::unique_ptr<FakeMainWindow> m_window;
+    std::unique_ptr<FakeUpdateHost> m_window;
     std::unique_ptr<Updater> m_updater;
     QString m_exe;
 
@@ -144,13 +73,14 @@ private slots:
     {
         MessageBox::clearRecords();
         m_dir = std::make_unique<QTemporaryDir>();
-        m_server = std::make_unique<TinyServer>();
+        m_server = std::make_unique<CannedHttpServer>();
+        m_server->setResponse(404, QByteArrayLiteral("<html>404 Not Found</html>"));
         m_settings = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("config.ini")));
         m_settings->WriteIni(IniKey::PrimaryApiHost, m_server->host());
         m_api = std::make_unique<ServiceApi>(*m_settings, m_session);
         // The check asks the primary host even while the backup is in use.
         m_api->setApiHost(QStringLiteral("127.0.0.1:9"));
-        m_window = std::make_unique<FakeMainWindow>();
+        m_window = std::make_unique<FakeUpdateHost>();
         m_updater = std::make_unique<Updater>(*m_settings, *m_api, *m_window);
 
         m_exe = m_dir->filePath(QStringLiteral("tovalu"));
@@ -214,7 +144,7 @@ private slots:
 
         QTEST(m_updater->CheckForUpdate(channel), "found");
 
-        QCOMPARE(m_server->requests(), QStringList(kVersionPath + QStringLiteral("?verflag=") + verflag));
+        QCOMPARE(m_server->targets(), QStringList(kVersionPath + QStringLiteral("?verflag=") + verflag));
         const QList<MessageBox::Record> records = MessageBox::records();
         QCOMPARE(records.size(), title.isEmpty() ? 0 : 1);
         if (!title.isEmpty())

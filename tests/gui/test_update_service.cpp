@@ -1,11 +1,10 @@
 #include "account/Session.h"
 #include "app/Settings.h"
-#include "net/Down.h"
 #include "net/ServiceApi.h"
 #include "ui/MessageBox.h"
-#include "update/UpdateHost.h"
 #include "update/Updater.h"
 
+#include "FakeUpdateHost.h"
 #include "ServiceProcess.h"
 
 #include <QDir>
@@ -15,18 +14,6 @@
 #include <QTest>
 
 namespace {
-
-class FakeMainWindow : public UpdateHost
-{
-public:
-    Down &updateDownloader() override { return down; }
-    void setUpdating(bool busy) override { updating.append(busy); }
-    void closeAllWindows() override { ++closed; }
-
-    Down down;
-    QList<bool> updating;
-    int closed = 0;
-};
 
 const QString kDownloadPath = QStringLiteral("/download/tovalu-168.exe");
 const QByteArray kOldExecutable = QByteArrayLiteral("\x7f" "ELF version 1.6.7");
@@ -44,7 +31,7 @@ struct Client
     Settings settings;
     Session session;
     ServiceApi api{settings, session};
-    FakeMainWindow window;
+    FakeUpdateHost window;
     Updater updater{settings, api, window};
 };
 
@@ -127,7 +114,7 @@ private slots:
         if (!setup.isEmpty())
             QVERIFY(m_service.admin(setup).contains("\"ok\":true"));
         Client client(m_dir->path(), m_service.host());
-        const FakeMainWindow &window = client.window;
+        const FakeUpdateHost &window = client.window;
         MessageBox::setNextAnswer(MessageBox::Yes);
 
         QCOMPARE(client.updater.CheckForUpdate(1), 1);

@@ -6,9 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
+#include "FullDisk.h"
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,16 +184,7 @@ private slots:
         const QString path = writeFile(before);
         Settings settings(path);
 
-        // A file-size limit makes the disk look full from the first kilobyte on.
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = 1024;
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool written = settings.WriteIni(IniKey::ShopContact, QString(4096, u'x'));
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
+        const bool written = whileDiskIsFull([&] { return settings.WriteIni(IniKey::ShopContact, QString(4096, u'x')); });
 
         QVERIFY(!written);
         QCOMPARE(fileBytes(path), before);

@@ -11,8 +11,7 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
+#include "FullDisk.h"
 #endif
 
 namespace {
@@ -158,15 +157,7 @@ private slots:
         QByteArray bytes = kOwnExecutable;
         bytes.append(QByteArray(size, 'x'));
 
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = 1024;
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool replaced = ExecutableReplacement::replace(m_exe, bytes);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
+        const bool replaced = whileDiskIsFull([&] { return ExecutableReplacement::replace(m_exe, bytes); });
 
         QVERIFY(!replaced);
         QCOMPARE(fileBytes(m_exe), kOldExecutable);

@@ -5,15 +5,16 @@
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <memory>
 #include <utility>
 
-// A loopback HTTP server for the transport tests, running on the test's own
-// event loop. It records every complete request and answers it with the
-// canned bytes, or holds the answer until released, or never answers.
+// A loopback HTTP server running on the test's own event loop. It records
+// every complete request and answers it with the bytes served for its path,
+// else the canned bytes; or holds the answer until released, or never answers.
 class CannedHttpServer
 {
 public:
@@ -58,16 +59,29 @@ public:
     void setMode(Mode mode) { m_mode = mode; }
     void setResponse(const QByteArray &raw) { m_response = raw; }
     void setResponse(int status, const QByteArray &body) { m_response = response(status, body); }
+    // The answer for one path, whatever its query.
+    void serve(const QString &path, const QByteArray &body, int status = 200)
+    {
+        m_routes.insert(path, response(status, body));
+    }
 
     // Sends the canned answer to every request held so far.
     void release()
     {
-        for (const QPointer<QTcpSocket> &socket : std::exchange(m_held, {}))
+        for (const auto &[socket, path] : std::exchange(m_held, {}))
             if (socket)
-                answer(socket);
+                answer(socket, path);
     }
 
     QList<QByteArray> requests() const { return m_requests; }
+    // The target (path and query) of every request, in order.
+    QStringList targets() const
+    {
+        QStringList targets;
+        for (const QByteArray &request : m_requests)
+            targets.append(QString::fromLatin1(request.split(' ').value(1)));
+        return targets;
+    }
     int openConnections() const
     {
         return int(m_server->findChildren<QTcpSocket *>().size());
@@ -103,22 +117,24 @@ private:
         if (buffer.size() < headerEnd + 4 + length)
             return;
         m_requests.append(m_partial.take(socket));
+        const QString path = targets().constLast().section(QLatin1Char('?'), 0, 0);
         if (m_mode == Mode::Answer)
-            answer(socket);
+            answer(socket, path);
         else if (m_mode == Mode::Hold)
-            m_held.append(socket);
+            m_held.append({socket, path});
     }
 
-    void answer(QTcpSocket *socket)
+    void answer(QTcpSocket *socket, const QString &path)
     {
-        socket->write(m_response);
+        socket->write(m_routes.value(path, m_response));
         socket->disconnectFromHost();
     }
 
     std::unique_ptr<QTcpServer> m_server = std::make_unique<QTcpServer>();
     Mode m_mode = Mode::Answer;
     QByteArray m_response = response(200, "ok");
+    QHash<QString, QByteArray> m_routes;
     QHash<QTcpSocket *, QByteArray> m_partial;
-    QList<QPointer<QTcpSocket>> m_held;
+    QList<std::pair<QPointer<QTcpSocket>, QString>> m_held;
     QList<QByteArray> m_requests;
 };
