@@ -289,7 +289,8 @@ void AccountPanel::onPickupClicked()
 {
     QPointer<AccountPanel> alive(this);
     const QString reply = HttpGet(m_context.api.sessionUrl(QStringLiteral("/api/user/pickjf.asp")));
-    if (!alive)
+    // No answer is no outcome to report: the panel shows no transport errors.
+    if (!alive || reply.isEmpty())
         return;
     if (reply.contains(QLatin1String("<status>0</status>"))) {
         const QString points = TagValue(reply, QStringLiteral("point")).value_or(QString());

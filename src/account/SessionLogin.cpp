@@ -128,12 +128,14 @@ void SessionLogin::showAccountInformation(const QString &typedName)
     readInto(reply, "qcount", session.QueryCount);
     readInto(reply, "discount", session.DiscountTimes);
 
+    // A reply without the tag (no answer, an error page) keeps the avatar shown.
     AccountPanel &panel = m_host.accountPanel();
-    const QString picture = tag(reply, "userpic");
-    if (picture.startsWith(QLatin1String("http")))
-        panel.loadAvatar(picture);
-    else
-        panel.showDefaultAvatar();
+    if (const auto picture = TagValue(reply, QStringLiteral("userpic"))) {
+        if (picture->startsWith(QLatin1String("http")))
+            panel.loadAvatar(*picture);
+        else
+            panel.showDefaultAvatar();
+    }
 
     if (const auto serviceName = TagValue(reply, QStringLiteral("loginname")))
         panel.showAccountName(LoginRules::shownLoginName(typedName, *serviceName), session.SessionUserId);
