@@ -4,8 +4,14 @@
 
 bool RuntimePrereq::present() const
 {
-    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-    return formats.contains("svg") && formats.contains("gif");
+    // A picture named by its format's suffix is tried with that format's
+    // plugin first, so only the two plugins are loaded, not every one installed.
+    for (const char *picture : {":/pictures/levelup.gif", ":/pictures/tovalu.svg"}) {
+        QImageReader reader(QString::fromLatin1(picture));
+        if (!reader.canRead())
+            return false;
+    }
+    return true;
 }
 
 QString PrereqUrl(const QString &portalHost)
