@@ -57,8 +57,7 @@ QString FormTray::versionLine(const QDateTime &built)
 
 void FormTray::buildLines()
 {
-    auto *banner = Controls::label(this, QStringLiteral("Banner"), QString(), {0, 0, kWidth, 1200});
-    banner->setPixmap(QIcon(QStringLiteral(":/pictures/about-banner.svg")).pixmap(banner->size()));
+    m_banner = Controls::label(this, QStringLiteral("Banner"), QString(), {0, 0, kWidth, 1200});
 
     const auto line = [this](const char *name, const QString &text, int top) {
         QLabel *label = Controls::label(this, QLatin1String(name), text, {360, top, kWidth - 720, 300});
@@ -75,6 +74,15 @@ void FormTray::buildLines()
     WebSite->setCursor(Qt::PointingHandCursor);
     connect(WebSite, &ClickableLabel::clicked, this,
             [this] { m_context.OpenUrl(WebSite->text(), m_context.settings.IEForce); });
+}
+
+void FormTray::showEvent(QShowEvent *event)
+{
+    // Drawn on the first showing: the box is built at start-up with the
+    // notification icon, and its banner's type would cost the start a font.
+    if (m_banner->pixmap().isNull())
+        m_banner->setPixmap(QIcon(QStringLiteral(":/pictures/about-banner.svg")).pixmap(m_banner->size()));
+    QDialog::showEvent(event);
 }
 
 void FormTray::buildTrayIcon()

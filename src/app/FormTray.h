@@ -40,9 +40,13 @@ signals:
     // "切换帐号".
     void changeAccountRequested();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildLines();
     void buildTrayIcon();
 
     AppContext &m_context;
+    QLabel *m_banner = nullptr;
 };
