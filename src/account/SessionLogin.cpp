@@ -61,11 +61,13 @@ SessionLogin::SessionLogin(AppContext &context, LoginHost &host, QObject *parent
 QString SessionLogin::Login(const QString &loginName, const QString &passwordHash)
 {
     QPointer<SessionLogin> alive(this);
+    ++m_loginsWaiting;
     const QString reply = HttpGet(m_context.api.apiUrl(QStringLiteral("/api/user/login.asp")) + QLatin1String("?loginname=")
                                   + UrlEncode(loginName) + QLatin1String("&password=") + passwordHash
                                   + QLatin1String("&ver=") + clientVersionDigits());
     if (!alive)
         return NetworkFailure;
+    --m_loginsWaiting;
     if (reply.isEmpty()) {
         if (m_context.settings.ReadIni(QLatin1String(IniKey::AutoLogin)) == QLatin1String("1"))
             TimerNetWork->start();
@@ -199,6 +201,10 @@ void SessionLogin::showNoticeOfToday()
 
 void SessionLogin::onTimerNetWork()
 {
+    // A login still waiting for the service is already the retry; stacking
+    // another on each tick would nest logins for as long as the service stalls.
+    if (m_loginsWaiting > 0)
+        return;
     const QString loginName = m_context.settings.ReadIni(QLatin1String(IniKey::LoginName));
     const QString passwordHash = m_context.settings.ReadIni(QLatin1String(IniKey::PassWord));
     if (m_context.settings.ReadIniFlag(QLatin1String(IniKey::AutoLogin)) && !loginName.isEmpty()

@@ -36,4 +36,6 @@ private:
 
     AppContext &m_context;
     LoginHost &m_host;
+    // Logins whose request is on its way (a login can start while another waits).
+    int m_loginsWaiting = 0;
 };

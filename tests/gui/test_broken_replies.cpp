@@ -146,6 +146,7 @@ private slots:
 
     void brokenReply_data();
     void brokenReply();
+    void watchdogWaitsForTheLoginUnderWay();
 
 private:
     bool arm() { return m_service->admin(m_fault).contains("\"ok\":true"); }
@@ -252,6 +253,34 @@ void TestBrokenReplies::brokenReply()
     case Call::Download:
         return checkDownload();
     }
+}
+
+// The watchdog ticks every 10 s while a stalled login may wait 30 s: a tick
+// that finds a login under way leaves it be instead of stacking another.
+void TestBrokenReplies::watchdogWaitsForTheLoginUnderWay()
+{
+    Client client(*m_service);
+    client.folder.set(IniKey::NoSafeInfo, QStringLiteral("1"));
+    FormMain &main = client.open();
+    client.folder.set(IniKey::LoginName, QStringLiteral("demo"));
+    client.folder.set(IniKey::PassWord, DemoPasswordHash);
+    client.folder.set(IniKey::AutoLogin, QStringLiteral("1"));
+    m_fault = QStringLiteral("faults?path=/api/user/login.asp&kind=slow&count=5&delay_ms=%1").arg(kSlowReplyMs);
+    QVERIFY(arm());
+    m_service->clearRequests();
+
+    // Both ticks come while the first login waits for its reply.
+    QTimer::singleShot(0, main.login(), &SessionLogin::onTimerNetWork);
+    QTimer::singleShot(0, main.login(), &SessionLogin::onTimerNetWork);
+    QCOMPARE(main.login()->Login(QStringLiteral("demo"), DemoPasswordHash), kNetworkFailure);
+    QCOMPARE(sentTo(*m_service, QStringLiteral("/api/user/login.asp")).size(), 1);
+    QVERIFY(main.login()->TimerNetWork->isActive());
+
+    QVERIFY(disarm());
+    main.login()->onTimerNetWork();
+    QVERIFY(client.session().loggedIn());
+    QVERIFY(!main.login()->TimerNetWork->isActive());
+    QVERIFY(MessageBox::records().isEmpty());
 }
 
 // By hand in the login dialog: no reply is a network failure (and the
