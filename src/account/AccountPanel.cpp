@@ -61,10 +61,11 @@ void AccountPanel::buildControls(QWidget *phoneCreditFrame)
     LevelTips = Controls::link(this, QStringLiteral("LevelTips"), QString(), {2820, 480, 900, 270});
     LevelTips->setToolTip(QStringLiteral("点此升级"));
     LevelTips->hide();
-    // The animated badge: a movie started once, shown whenever the tip is.
+    // The animated badge plays only while the tip is shown, so a hidden tip
+    // costs no redraws.
     auto *badge = new QMovie(QStringLiteral(":/pictures/levelup.gif"), QByteArray(), LevelTips);
     LevelTips->setMovie(badge);
-    badge->start();
+    badge->jumpToFrame(0);
 
     MJShow = Controls::label(this, QStringLiteral("MJShow"), BalanceCaption, {1260, 810, 780, 270});
     BalanceView = new QWidget(this);
@@ -197,6 +198,10 @@ void AccountPanel::showEdition(const QString &code)
         LevelImage->show();
     }
     LevelTips->setVisible(edition->upgradeTip);
+    if (edition->upgradeTip)
+        LevelTips->movie()->start();
+    else
+        LevelTips->movie()->stop();
 }
 
 void AccountPanel::showBalance(const QString &balance)

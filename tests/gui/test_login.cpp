@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMovie>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -501,6 +502,7 @@ void TestLogin::editionTable()
     QCOMPARE(panel.UserLevel->text(), caption);
     QCOMPARE(!panel.LevelImage->isHidden(), picture);
     QCOMPARE(!panel.LevelTips->isHidden(), tip);
+    QCOMPARE(panel.LevelTips->movie()->state() == QMovie::Running, tip); // a hidden badge does not animate
     if (picture)
         QCOMPARE(panel.LevelImage->pixmap().toImage() == cadra, caption == QStringLiteral("Cadra版"));
 }
