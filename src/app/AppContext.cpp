@@ -1,6 +1,7 @@
 #include "app/AppContext.h"
 
 #include "platform/MachineSources.h"
+#include "platform/NotificationArea.h"
 #include "platform/Prereq.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
@@ -22,6 +23,7 @@ AppContext::AppContext(const QString &appFolder, const QStringList &arguments)
     , prereq(std::make_unique<RuntimePrereq>())
     , machine(std::make_unique<SystemMachineSources>())
     , usbKey(std::make_unique<UsbKeyLibrary>())
+    , notificationArea(std::make_unique<SystemNotificationArea>())
     , m_appFolder(appFolder)
     , m_arguments(arguments)
 {

@@ -11,6 +11,7 @@
 #include <memory>
 
 class MachineSources;
+class NotificationArea;
 class Prereq;
 class Shell;
 class SingleInstance;
@@ -52,6 +53,7 @@ public:
     std::unique_ptr<Prereq> prereq;
     std::unique_ptr<MachineSources> machine;
     std::unique_ptr<UsbKey> usbKey;
+    std::unique_ptr<NotificationArea> notificationArea;
 
     // Entry points into other windows. The shell and the login call them; the
     // window that provides one sets it. An entry nobody has set does nothing.

@@ -8,6 +8,7 @@
 #include "app/SkinFolder.h"
 #include "app/UnloadForms.h"
 #include "net/Down.h"
+#include "platform/NotificationArea.h"
 #include "platform/SkinEngine.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
@@ -292,9 +293,12 @@ void FormMain::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
-    // Minimised, the client lives on in the notification area only.
-    if (windowState() & Qt::WindowMinimized)
-        hide();
+    // Minimised, the client lives on in the notification area only; a desktop
+    // without one keeps the minimised window in its task bar instead.
+    if (windowState() & Qt::WindowMinimized) {
+        if (m_context.notificationArea->available())
+            hide();
+    }
     else if (windowState() & Qt::WindowMaximized)
         setWindowState(windowState() & ~Qt::WindowMaximized);
 }

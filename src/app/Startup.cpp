@@ -4,6 +4,7 @@
 #include "app/FormMain.h"
 #include "app/SkinFolder.h"
 #include "app/UnloadForms.h"
+#include "platform/NotificationArea.h"
 #include "platform/Prereq.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
@@ -40,8 +41,12 @@ FormMain *Startup::run()
                                                     "设置为简体中文以确保软件兼容性！"));
 
     FormMain &main = mainWindow();
-    if (m_main && !m_context.startedHidden())
+    if (!m_main)
+        return nullptr;
+    if (!m_context.startedHidden())
         main.show();
+    else if (!m_context.notificationArea->available())
+        main.showMinimized(); // started hidden, but there is no notification area to come back from
     return m_main;
 }
 

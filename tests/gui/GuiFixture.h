@@ -6,6 +6,7 @@
 #include "app/AppContext.h"
 #include "app/UnloadForms.h"
 #include "platform/MachineSources.h"
+#include "platform/NotificationArea.h"
 #include "platform/Prereq.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
@@ -36,6 +37,12 @@ struct RecordingShell final : Shell
     {
         started << (QStringList{program} + arguments);
     }
+};
+
+struct FixedNotificationArea final : NotificationArea
+{
+    bool isAvailable = true;
+    bool available() const override { return isAvailable; }
 };
 
 struct FixedInstance final : SingleInstance
@@ -105,6 +112,7 @@ public:
         context.sound = std::make_unique<SilentSound>();
         context.machine = std::make_unique<FixedMachine>();
         context.usbKey = std::make_unique<NoUsbKey>();
+        context.notificationArea = std::make_unique<FixedNotificationArea>();
         // Nothing listens on port 1: calls that are not pointed at a service fail at once.
         setHosts(QStringLiteral("127.0.0.1:1"));
     }
@@ -131,6 +139,7 @@ public:
     FixedLocale &locale() { return static_cast<FixedLocale &>(*context.locale); }
     FixedPrereq &prereq() { return static_cast<FixedPrereq &>(*context.prereq); }
     RecordingSkin &skin() { return static_cast<RecordingSkin &>(*context.skin); }
+    FixedNotificationArea &notificationArea() { return static_cast<FixedNotificationArea &>(*context.notificationArea); }
 
     QTemporaryDir dir;
     AppContext context;

@@ -44,6 +44,7 @@ private slots:
     void resizeRules_data();
     void resizeRules();
     void minimiseHidesUntilTrayDoubleClick();
+    void minimiseWithoutNotificationAreaKeepsWindow();
     void maximiseReturnsToNormal();
     void closeBoxAsks_data();
     void closeBoxAsks();
@@ -99,25 +100,34 @@ void TestMainWindow::startupEndsAtOnce()
 void TestMainWindow::startupShowsOrHides_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("notificationArea");
     QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("minimised");
 
-    QTest::newRow("no arguments") << QStringList() << true;
-    QTest::newRow("/start") << QStringList{QStringLiteral("/start")} << false;
-    QTest::newRow("/start with more") << QStringList{QStringLiteral("/start"), QStringLiteral("x")} << true;
-    QTest::newRow("other argument") << QStringList{QStringLiteral("/START")} << true;
+    const QStringList start{QStringLiteral("/start")};
+    QTest::newRow("no arguments") << QStringList() << true << true << false;
+    QTest::newRow("/start") << start << true << false << false;
+    QTest::newRow("/start with more") << QStringList{QStringLiteral("/start"), QStringLiteral("x")} << true << true << false;
+    QTest::newRow("other argument") << QStringList{QStringLiteral("/START")} << true << true << false;
+    // Without a notification area the hidden window could never come back.
+    QTest::newRow("/start, no notification area") << start << false << true << true;
 }
 
 void TestMainWindow::startupShowsOrHides()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(bool, notificationArea);
     QFETCH(bool, shown);
+    QFETCH(bool, minimised);
 
     ClientFolder folder(arguments);
+    folder.notificationArea().isAvailable = notificationArea;
     Startup startup(folder.context);
     QPointer<FormMain> main = startup.run();
 
     QVERIFY(main);
     QCOMPARE(main->isVisible(), shown);
+    QCOMPARE(main->isMinimized(), minimised);
     QCOMPARE(main->windowTitle(), QStringLiteral("Tovalu智能充值系统"));
     QVERIFY(main->formTray());
     QCOMPARE(main->formTray()->TrayIcon->toolTip(), QStringLiteral("『Tovalu』智能充值系统"));
@@ -288,6 +298,19 @@ void TestMainWindow::minimiseHidesUntilTrayDoubleClick()
     emit tray->activated(QSystemTrayIcon::DoubleClick);
     QVERIFY(main->isVisible());
     QCOMPARE(main->windowState(), Qt::WindowNoState);
+}
+
+void TestMainWindow::minimiseWithoutNotificationAreaKeepsWindow()
+{
+    ClientFolder folder;
+    folder.notificationArea().isAvailable = false;
+    Startup startup(folder.context);
+    QPointer<FormMain> main = startup.run();
+    QVERIFY(main);
+
+    main->setWindowState(Qt::WindowMinimized);
+    QVERIFY(main->isVisible());
+    QVERIFY(main->isMinimized());
 }
 
 void TestMainWindow::maximiseReturnsToNormal()
