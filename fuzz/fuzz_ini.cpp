@@ -1,7 +1,7 @@
 // config.ini may hold anything a user or another program wrote: reading it,
 // changing one key and writing it back must work for any bytes, and the key
 // written must read back.
-#include "app/IniFile.h"
+#include "core/IniFile.h"
 
 #include <cstddef>
 #include <cstdint>

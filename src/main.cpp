@@ -1,4 +1,4 @@
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
 #include "ui/AppFont.h"

@@ -1,7 +1,7 @@
 #include "account/AccountPanel.h"
 
 #include "account/Editions.h"
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "net/Down.h"
 #include "net/Http.h"
 #include "net/Reply.h"

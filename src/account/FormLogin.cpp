@@ -3,8 +3,9 @@
 #include "account/LoginHost.h"
 #include "account/Md5.h"
 #include "account/SessionLogin.h"
-#include "app/AppContext.h"
-#include "app/UnloadForms.h"
+#include "core/AppContext.h"
+#include "core/UnloadForms.h"
+#include "net/ServerTest.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
@@ -186,7 +187,7 @@ void FormLogin::onSetting()
 
 void FormLogin::onVTest()
 {
-    if (ServiceApi::serverTest(m_serverHost))
+    if (serverTest(m_serverHost))
         MessageBox::information(this, QStringLiteral("正常访问!"));
     else
         MessageBox::failure(this, QStringLiteral("您可能连不上这台服务器!"));

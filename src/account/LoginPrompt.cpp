@@ -3,7 +3,7 @@
 #include "account/AccountPanel.h"
 #include "account/FormLogin.h"
 #include "account/LoginHost.h"
-#include "app/UnloadForms.h"
+#include "core/UnloadForms.h"
 
 #include <QApplication>
 #include <QTimer>

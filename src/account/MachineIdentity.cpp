@@ -1,7 +1,7 @@
 #include "account/MachineIdentity.h"
 
 #include "account/Md5.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "net/GbkCodec.h"
 #include "platform/MachineSources.h"
 #include "platform/UsbKey.h"

@@ -1,8 +1,8 @@
 #include "app/FormTray.h"
 
 #include "BuildConfig.h"
-#include "app/AppContext.h"
-#include "app/UnloadForms.h"
+#include "core/AppContext.h"
+#include "core/UnloadForms.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/Twips.h"

@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "app/FormMain.h"
 #include "app/SkinFolder.h"
-#include "app/UnloadForms.h"
+#include "core/UnloadForms.h"
 #include "platform/NotificationArea.h"
 #include "platform/Prereq.h"
 #include "platform/Shell.h"

@@ -1,10 +1,10 @@
 #include "update/Updater.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "net/Down.h"
 #include "net/Http.h"
 #include "net/Reply.h"
-#include "net/ServiceApi.h"
+#include "core/ServiceApi.h"
 #include "ui/MessageBox.h"
 #include "update/ExecutableReplacement.h"
 #include "update/UpdateHost.h"

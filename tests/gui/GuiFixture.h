@@ -3,8 +3,8 @@
 // Helpers shared by the window tests: recording stand-ins for the platform
 // services and a client folder of its own for each test.
 
-#include "app/AppContext.h"
-#include "app/UnloadForms.h"
+#include "core/AppContext.h"
+#include "core/UnloadForms.h"
 #include "platform/MachineSources.h"
 #include "platform/NotificationArea.h"
 #include "platform/Prereq.h"

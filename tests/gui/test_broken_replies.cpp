@@ -8,9 +8,9 @@
 
 #include "account/AccountPanel.h"
 #include "account/SessionLogin.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "net/Http.h"
-#include "net/ServiceApi.h"
+#include "core/ServiceApi.h"
 #include "ui/ClickableLabel.h"
 #include "ui/MessageBox.h"
 #include "update/Updater.h"

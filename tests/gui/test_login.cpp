@@ -8,7 +8,7 @@
 #include "account/FormLogin.h"
 #include "account/LoginPrompt.h"
 #include "account/SessionLogin.h"
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "app/FormMain.h"
 #include "ui/ClickableLabel.h"
 #include "ui/MessageBox.h"

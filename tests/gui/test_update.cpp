@@ -1,7 +1,7 @@
-#include "account/Session.h"
-#include "app/Settings.h"
+#include "core/Session.h"
+#include "core/Settings.h"
 #include "net/GbkCodec.h"
-#include "net/ServiceApi.h"
+#include "core/ServiceApi.h"
 #include "ui/MessageBox.h"
 #include "update/Updater.h"
 

@@ -1,6 +1,6 @@
-#include "account/Session.h"
-#include "app/Settings.h"
-#include "net/ServiceApi.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/ServiceApi.h"
 #include "ui/MessageBox.h"
 #include "update/Updater.h"
 

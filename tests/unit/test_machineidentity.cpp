@@ -1,6 +1,6 @@
 #include "account/MachineIdentity.h"
 #include "account/Md5.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/AtaIdentify.h"
 #include "platform/MachineSources.h"
 #include "platform/UsbKey.h"

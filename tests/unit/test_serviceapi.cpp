@@ -1,9 +1,10 @@
 #include "CannedHttpServer.h"
 
 #include "BuildConfig.h"
-#include "account/Session.h"
-#include "app/Settings.h"
-#include "net/ServiceApi.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/ServiceApi.h"
+#include "net/ServerTest.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -183,7 +184,7 @@ void TestServiceApi::serverTest()
     server.setResponse(response);
     const QString host = reachable ? server.host()
                                    : QStringLiteral("127.0.0.1:%1").arg(CannedHttpServer::closedPort());
-    QCOMPARE(ServiceApi::serverTest(host), passes);
+    QCOMPARE(::serverTest(host), passes);
     if (reachable)
         QVERIFY(server.requests().first().startsWith("GET /api/sys/vtest.asp HTTP/1.1\r\n"));
 }

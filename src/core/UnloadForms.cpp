@@ -1,4 +1,4 @@
-#include "app/UnloadForms.h"
+#include "core/UnloadForms.h"
 
 #include <QApplication>
 #include <QPointer>

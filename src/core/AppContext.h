@@ -1,8 +1,8 @@
 #pragma once
 
-#include "account/Session.h"
-#include "app/Settings.h"
-#include "net/ServiceApi.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/ServiceApi.h"
 
 #include <QString>
 #include <QStringList>

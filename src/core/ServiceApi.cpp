@@ -1,9 +1,8 @@
-#include "net/ServiceApi.h"
+#include "core/ServiceApi.h"
 
 #include "BuildConfig.h"
-#include "account/Session.h"
-#include "app/Settings.h"
-#include "net/Http.h"
+#include "core/Session.h"
+#include "core/Settings.h"
 
 #include <QRandomGenerator>
 
@@ -92,10 +91,4 @@ QString ServiceApi::WebQuickLoginHomeUrl() const
     const double random = QRandomGenerator::global()->generateDouble();
     return sessionUrl(QStringLiteral("/page/Quicklogin/")) + QLatin1String("&ts=")
         + QString::number(random, 'g', 7);
-}
-
-bool ServiceApi::serverTest(const QString &host)
-{
-    return HttpGet(QLatin1String("http://") + host + QLatin1String("/api/sys/vtest.asp"))
-        == QLatin1String("ok");
 }

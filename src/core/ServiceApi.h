@@ -42,9 +42,6 @@ public:
     // The plain web version, with a random "&ts=" so that no cached page is reused.
     QString WebQuickLoginHomeUrl() const;
 
-    // True when "http://" + host + "/api/sys/vtest.asp" answers exactly "ok".
-    static bool serverTest(const QString &host);
-
 private:
     QString hostSetting(const char *key, const char *fallback) const;
 
