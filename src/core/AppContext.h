@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OrderRecord.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "core/ServiceApi.h"
@@ -74,6 +75,37 @@ public:
         std::function<void()> showLevelUp;
         // Starts the blinking log-in prompt (set by the main window).
         std::function<void()> startLoginPrompt;
+
+        // The order list (set by the orders panel), used by the submission:
+        // puts a submitted order at the top as "已提交" ...
+        std::function<void(const OrderRecord &order)> addSubmittedOrder;
+        // ... gives the accepted order the service's product text and order number ...
+        std::function<void(const QString &orderId, const QString &operatorText, const QString &tranId)>
+            acceptOrder;
+        // ... takes a refused order out of the list ...
+        std::function<void(const QString &orderId)> removeOrder;
+        // ... and lets the order poll run at its next tick.
+        std::function<void()> pollAtNextTick;
+
+        // The recharge frames (set by the recharge panel): an order of the
+        // list goes back into the form that sells its product ...
+        std::function<void(const OrderRecord &order)> reorder;
+        // ... and a number of the phone book into the phone-credit field.
+        std::function<void(const QString &number)> putPhoneNumber;
+
+        // The account panel's balance (set by the main window): the text of
+        // UserBalance, showing a new one, and bringing the refresh forward
+        // after a failed order.
+        std::function<QString()> balanceText;
+        std::function<void(const QString &balance)> showBalance;
+        std::function<void()> bringBalanceRefreshForward;
+
+        // The phone book window, modal, with a number to add ("" = none).
+        std::function<void(const QString &number)> showPhoneBook;
+        // The SMS verification dialog, modal, owned by the main window.
+        std::function<void()> showVerifyCode;
+        // The receipt of an order of the list.
+        std::function<void(const OrderRecord &order)> printReceipt;
     } hooks;
 
     static void call(const std::function<void()> &hook)
