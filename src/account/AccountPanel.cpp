@@ -2,6 +2,7 @@
 
 #include "account/Editions.h"
 #include "core/AppContext.h"
+#include "core/Money.h"
 #include "net/Down.h"
 #include "net/Http.h"
 #include "net/Reply.h"
@@ -17,8 +18,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
-
-#include <cmath>
 
 namespace {
 const QString kFormHeader = QStringLiteral("Content-Type: application/x-www-form-urlencoded");
@@ -139,13 +138,6 @@ void AccountPanel::connectControls()
     });
 }
 
-QString AccountPanel::formatMoney(const QString &amount)
-{
-    bool isNumber = false;
-    const double value = amount.trimmed().toDouble(&isNumber);
-    return isNumber && std::isfinite(value) ? QString::number(value, 'f', 2) : amount;
-}
-
 void AccountPanel::whenLoggedIn(const std::function<void()> &action)
 {
     if (m_context.session.loggedIn())
@@ -206,7 +198,7 @@ void AccountPanel::showEdition(const QString &code)
 
 void AccountPanel::showBalance(const QString &balance)
 {
-    UserBalance->setText(formatMoney(balance));
+    UserBalance->setText(Money::fromText(balance).toText(2));
 }
 
 void AccountPanel::showDiscountTimes(qint16 times)

@@ -30,8 +30,6 @@ public:
     static inline const QString BalanceCaption = QStringLiteral("余额: ￥");
     static inline const QString PointsCaption = QStringLiteral("积分:");
     static inline const QString LogInCaption = QStringLiteral("从这里登录");
-    // "0.00" for a number (at least one integer digit, two decimals), else the text as it is.
-    static QString formatMoney(const QString &amount);
 
     ClickableLabel *UserImage;
     ClickableLabel *UserName;
@@ -66,6 +64,7 @@ public:
     void showPoints(const QString &points);
     // Caption, badge and upgrade tip of an edition code; an unknown code changes nothing.
     void showEdition(const QString &code);
+    // The service's balance with two decimals; text that is not a number as it is.
     void showBalance(const QString &balance);
     void showDiscountTimes(qint16 times);
 

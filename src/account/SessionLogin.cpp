@@ -7,6 +7,7 @@
 #include "account/MachineIdentity.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
+#include "core/Money.h"
 #include "net/Http.h"
 #include "net/Reply.h"
 #include "ui/ClickableLabel.h"
@@ -19,7 +20,6 @@
 
 namespace {
 const QString kFormHeader = QStringLiteral("Content-Type: application/x-www-form-urlencoded");
-constexpr double kReminderBalance = 300.0;
 
 QString tag(const QString &reply, const char *name)
 {
@@ -163,9 +163,9 @@ void SessionLogin::showBalance()
 void SessionLogin::remindToBind()
 {
     const Session &session = m_context.session;
-    bool isNumber = false;
-    const double balance = m_host.accountPanel().UserBalance->text().toDouble(&isNumber);
-    if (!isNumber || balance < kReminderBalance || session.HardBindState != QLatin1String("0")
+    // A balance that is not a number is not at or above any amount.
+    const Money balance = Money::fromText(m_host.accountPanel().UserBalance->text());
+    if (!(balance >= Money::fromYuan(300)) || session.HardBindState != QLatin1String("0")
         || session.VardoBindState != QLatin1String("0")
         || m_context.settings.ReadIni(QLatin1String(IniKey::NoSafeInfo)) == QLatin1String("1"))
         return;

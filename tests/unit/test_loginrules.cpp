@@ -1,7 +1,6 @@
-// The login's pure rules: reading the service's times, the clock check, the
-// name shown for the account and the money format of the panel.
+// The login's pure rules: reading the service's times, the clock check and the
+// name shown for the account.
 
-#include "account/AccountPanel.h"
 #include "account/LoginRules.h"
 
 #include <QTest>
@@ -17,8 +16,6 @@ private slots:
     void clockCheck();
     void shownLoginName_data();
     void shownLoginName();
-    void formatMoney_data();
-    void formatMoney();
 };
 
 void TestLoginRules::parseServiceTime_data()
@@ -103,28 +100,6 @@ void TestLoginRules::shownLoginName()
     QFETCH(QString, shown);
 
     QCOMPARE(LoginRules::shownLoginName(typed, service), shown);
-}
-
-void TestLoginRules::formatMoney_data()
-{
-    QTest::addColumn<QString>("amount");
-    QTest::addColumn<QString>("shown");
-
-    QTest::newRow("two decimals") << QStringLiteral("12.5") << QStringLiteral("12.50");
-    QTest::newRow("whole") << QStringLiteral("500") << QStringLiteral("500.00");
-    QTest::newRow("leading integer digit") << QStringLiteral(".5") << QStringLiteral("0.50");
-    QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("0.00");
-    QTest::newRow("negative") << QStringLiteral("-3.456") << QStringLiteral("-3.46");
-    QTest::newRow("not a number") << QStringLiteral("维护") << QStringLiteral("维护");
-    QTest::newRow("empty") << QString() << QString();
-}
-
-void TestLoginRules::formatMoney()
-{
-    QFETCH(QString, amount);
-    QFETCH(QString, shown);
-
-    QCOMPARE(AccountPanel::formatMoney(amount), shown);
 }
 
 QTEST_GUILESS_MAIN(TestLoginRules)
