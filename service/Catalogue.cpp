@@ -49,6 +49,7 @@ const AreaCode AreaCodes[] = {
 };
 
 const int PhoneFaces[] = {10, 20, 30, 50, 100, 200, 300, 500};
+const int BatchOnlyFaces[] = {1, 2, 5};
 const int PointsFaces[] = {10, 20, 30, 50};
 const int LandlineFaces[] = {10, 20, 30, 50, 100, 200};
 const int FlowFaces[] = {5, 10, 20, 30, 50};
@@ -96,7 +97,7 @@ QList<Area> areas(std::initializer_list<const char *> names, int firstId)
 const QList<Product> &allProducts()
 {
     static const QList<Product> products = {
-        {201, 2, 0, false, "Q币直充", "腾讯Q币直充,即时到账", 95, "10,30,50,100,200", false, {}},
+        {201, 2, 0, false, "腾讯Q币直充", "腾讯Q币直充,即时到账", 95, "10,30,50,100,200", false, {}},
         {202, 2, 0, false, "QQ点直充", "QQ点直充,10个QQ点兑换1个Q币", 10, "100,300,500,1000", false, {}},
         {211, 2, 1, false, "QQ会员", "QQ会员包月服务,只能按月开通", 950, "1,3,6,12", true, {}},
         {212, 2, 1, false, "QQ黄钻", "QQ空间黄钻包月服务", 930, "1,3,6,12", true, {}},
@@ -170,6 +171,16 @@ QList<AmountOffer> phoneOffers(const NumberInfo &number, int partner, int level)
         for (int face : PhoneFaces)
             offers.append(offer(face, channelRate(partner), level, number));
     }
+    return offers;
+}
+
+QList<AmountOffer> batchOnlyOffers(const NumberInfo &number, int partner, int level)
+{
+    QList<AmountOffer> offers;
+    if (partner != 0)
+        return offers;
+    for (int face : BatchOnlyFaces)
+        offers.append(offer(face, number.landline ? 990 : channelRate(partner), level, number));
     return offers;
 }
 

@@ -35,6 +35,9 @@ struct AmountOffer
 bool isChannel(int partner);
 constexpr int PointsChannel = 5;
 QList<AmountOffer> phoneOffers(const NumberInfo &number, int partner, int level);
+// The small amounts of the batch form (1, 2 and 5 yuan), sold through the
+// channel the batch orders by (0) but not listed by the number lookup.
+QList<AmountOffer> batchOnlyOffers(const NumberInfo &number, int partner, int level);
 QList<AmountOffer> flowOffers(const NumberInfo &number, int level);
 
 struct Area

@@ -43,8 +43,10 @@ Priced pricePhone(const Account &account, const Wire::Params &params, bool flow)
         return refuse(QStringLiteral("积分特惠次数已用完,请先兑换"));
 
     const auto amount = params.integer(QStringLiteral("amount"));
-    const auto offers = flow ? Catalogue::flowOffers(*info, account.level)
-                             : Catalogue::phoneOffers(*info, partner, account.level);
+    auto offers = flow ? Catalogue::flowOffers(*info, account.level)
+                       : Catalogue::phoneOffers(*info, partner, account.level);
+    if (!flow)
+        offers += Catalogue::batchOnlyOffers(*info, partner, account.level);
     for (const Catalogue::AmountOffer &offer : offers) {
         if (!amount || offer.face != *amount)
             continue;
@@ -94,6 +96,17 @@ Priced priceProduct(const Wire::Params &params, int shoptype)
     return p;
 }
 
+Priced priceOrder(const Account &account, const Wire::Params &params)
+{
+    switch (params.integer(QStringLiteral("shoptype")).value_or(0)) {
+    case 1: return pricePhone(account, params, false);
+    case 4: return pricePhone(account, params, true);
+    case 2: return priceProduct(params, 2);
+    case 3: return priceProduct(params, 3);
+    default: return refuse(QStringLiteral("充值类型不存在"));
+    }
+}
+
 QString forcedRefusal(int status)
 {
     switch (status) {
@@ -131,6 +144,12 @@ OrderBook::Answer OrderBook::submit(const Account &account, const Wire::Params &
         if (existing.next())
             return refused(1, QStringLiteral("订单号重复,请勿重复提交"));
     }
+    if (account.forceStatus == 222) {
+        // The client keeps the row of an order refused this way and polls it,
+        // so the order is kept as failed and unpaid to let the row settle.
+        recordUnpaidFailure(account, params, forcedRefusal(222));
+        return refused(222, forcedRefusal(222));
+    }
     if (account.forceStatus != 0 && account.forceStatus != 230)
         return refused(account.forceStatus, forcedRefusal(account.forceStatus));
     if (params.value(QStringLiteral("paypass")) != account.paypass)
@@ -141,14 +160,7 @@ OrderBook::Answer OrderBook::submit(const Account &account, const Wire::Params &
         return refused(205, QStringLiteral("未插入本帐号绑定的Vardo,不能下单"));
 
     const int shoptype = int(params.integer(QStringLiteral("shoptype")).value_or(0));
-    Priced priced;
-    switch (shoptype) {
-    case 1: priced = pricePhone(account, params, false); break;
-    case 4: priced = pricePhone(account, params, true); break;
-    case 2:
-    case 3: priced = priceProduct(params, shoptype); break;
-    default: priced = refuse(QStringLiteral("充值类型不存在"));
-    }
+    const Priced priced = priceOrder(account, params);
     if (!priced.refusal.isEmpty())
         return refused(1, priced.refusal);
 
@@ -194,6 +206,23 @@ OrderBook::Answer OrderBook::submit(const Account &account, const Wire::Params &
         answer.msg = QStringLiteral("订单提交成功");
     }
     return answer;
+}
+
+void OrderBook::recordUnpaidFailure(const Account &account, const Wire::Params &params, const QString &reason)
+{
+    const Priced priced = priceOrder(account, params);
+    const QString parvalue = priced.refusal.isEmpty() ? priced.parvalue : params.value(QStringLiteral("amount"));
+    const qint64 now = Wire::nowMs();
+    const QString when = Wire::dateTime(QDateTime::fromMSecsSinceEpoch(now));
+    m_db.run("INSERT INTO orders (account_id, orderid, shoptype, shopid, partner, area, account, operators, parvalue,"
+             " inprice, seprice, ostatus, fstatus, faildesc, addtime, rcvtime, submit_ms) VALUES"
+             " (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', 3, 0, ?, ?, ?, ?)",
+             account.id, params.value(QStringLiteral("orderid")),
+             params.integer(QStringLiteral("shoptype")).value_or(0), priced.shopid, priced.partner, priced.area,
+             params.value(QStringLiteral("account")), priced.operators, parvalue, priced.priceFen, reason, when, when,
+             now);
+    const qint64 row = m_db.lastInsertId();
+    m_db.run("UPDATE orders SET tranid = ? WHERE id = ?", QString::number(10000000 + row), row);
 }
 
 void OrderBook::pending(qint64 submitMs)

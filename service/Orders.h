@@ -39,6 +39,7 @@ public:
 
 private:
     void finish(qint64 orderRow, int ostatus);
+    void recordUnpaidFailure(const Account &account, const Wire::Params &params, const QString &reason);
     void pending(qint64 submitMs);
 
     Database &m_db;

@@ -12,7 +12,7 @@ Tags &Tags::add(const char *tag, const QString &value)
 Tags &Tags::addEncoded(const char *tag, const QString &value)
 {
     open(tag);
-    m_text += QString::fromLatin1(Wire::urlEncode(value));
+    m_text += QString::fromLatin1(Wire::urlEncode(Wire::tagSafe(value)));
     return close(tag);
 }
 

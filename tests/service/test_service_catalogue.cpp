@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace ServiceTest;
 
 // Every path that the client calls answers its main case with the tags the client reads.
@@ -15,6 +17,8 @@ private slots:
     void answersWithTheTagsTheClientReads();
     void linksInRepliesLeadToTheirFiles_data();
     void linksInRepliesLeadToTheirFiles();
+    void productNamesPickTheirTabOnDoubleClick_data();
+    void productNamesPickTheirTabOnDoubleClick();
     void unknownPathsGetANotFoundPage();
     void badInputIsRefusedAndTheServiceGoesOn_data();
     void badInputIsRefusedAndTheServiceGoesOn();
@@ -64,7 +68,7 @@ void TestServiceCatalogue::answersWithTheTagsTheClientReads_data()
         {"province=上海", "corp=移动", "city=上海", "item", "amount=10", "switch=1", "inprice=9.85"});
     get("data pack detail", "/api/item/mbdetail.asp?userid={id}&token={token}&mobile=13912345678&partner=0&shoptype=4",
         {"corp=移动", "amount=5", "inprice=4.75"});
-    get("QQ products", "/api/item/hotlist.asp?shoptype=2&qqtype=0", {"item", "shopname=Q币直充", "shopid=201"});
+    get("QQ products", "/api/item/hotlist.asp?shoptype=2&qqtype=0", {"item", "shopname=腾讯Q币直充", "shopid=201"});
     get("hot games", "/api/item/hotlist.asp?shoptype=3&ishot=1", {"shopname=魔兽世界", "shopid=301"});
     get("product detail", "/api/item/gamedetail.asp?userid={id}&token={token}&shopid=221",
         {"desc", "link", "lockamount=0", "hasarea=1", "rightvalue=1000,3000,5000,10000", "inprice=0.01"});
@@ -226,6 +230,45 @@ void TestServiceCatalogue::badInputIsRefusedAndTheServiceGoesOn()
         QCOMPARE(tag(response.body, "msg"), msg);
     }
     QCOMPARE(m_service.get(QStringLiteral("/api/sys/vtest.asp")), QByteArray("ok"));
+}
+
+// A double click on an order row picks the recharge tab by words of the
+// product name: phone words first, then "盛大"/"完美" (games), then QQ words;
+// anything else goes to the game tab. Every product must land on its own tab.
+static QString tabOf(const QString &product)
+{
+    const auto holdsAny = [&](std::initializer_list<const char *> words) {
+        return std::any_of(words.begin(), words.end(), [&](const char *w) { return product.contains(QString::fromUtf8(w)); });
+    };
+    if (holdsAny({"移动", "联通", "电信", "固话"}))
+        return QStringLiteral("phone");
+    if (holdsAny({"盛大", "完美"}))
+        return QStringLiteral("game");
+    if (holdsAny({"腾讯", "钻", "QQ", "点券"}))
+        return QStringLiteral("QQ");
+    return QStringLiteral("game");
+}
+
+void TestServiceCatalogue::productNamesPickTheirTabOnDoubleClick_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("tab");
+    QTest::newRow("Q币Q点") << "shoptype=2&qqtype=0" << "QQ";
+    QTest::newRow("QQ服务") << "shoptype=2&qqtype=1" << "QQ";
+    QTest::newRow("QQ点券") << "shoptype=2&qqtype=2" << "QQ";
+    QTest::newRow("all games") << "shoptype=3" << "game";
+}
+
+void TestServiceCatalogue::productNamesPickTheirTabOnDoubleClick()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, tab);
+    const QStringList records = Gbk::decode(m_service.get("/api/item/hotlist.asp?" + list)).split(QStringLiteral("<item>")).mid(1);
+    QVERIFY(!records.isEmpty());
+    for (const QString &record : records) {
+        const QString name = tag(Gbk::encode(record), QStringLiteral("shopname"));
+        QVERIFY2(tabOf(name) == tab, qPrintable(name));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServiceCatalogue)

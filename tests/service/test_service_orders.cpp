@@ -69,6 +69,9 @@ void TestServiceOrders::outcomesPayAndRefund_data()
     QTest::newRow("failure refunds") << "account=13912345674" << "49.25" << "3" << "500.00" << "2";
     QTest::newRow("partial refunds half") << "account=13912345677" << "49.25" << "4" << "475.37" << "2";
     QTest::newRow("landline") << "account=010-62345678&partner=1" << "49.50" << "2" << "450.50" << "1";
+    QTest::newRow("batch 1 yuan") << "amount=1&seprice=" << "0.99" << "2" << "499.01" << "1";
+    QTest::newRow("batch 5 yuan") << "amount=5&seprice=" << "4.93" << "2" << "495.07" << "1";
+    QTest::newRow("batch 2 yuan landline") << "account=010-62345678&amount=2&seprice=" << "1.98" << "2" << "498.02" << "1";
     QTest::newRow("data pack") << "shoptype=4&amount=10" << "9.50" << "2" << "490.50" << "1";
     QTest::newRow("QQ coins") << "shoptype=2&shopid=201&account=10001&amount=30" << "28.50" << "2" << "471.50" << "1";
     QTest::newRow("game with area") << "shoptype=3&shopid=303&account=sd_player&amount=30&area=3031" << "26.10" << "2"
@@ -147,6 +150,7 @@ void TestServiceOrders::refusalsChangeNothing_data()
     QTest::newRow("machine-bound account elsewhere") << "demo" << "mac=AAAAAAAAAAAAAAAA" << "" << "205"
                                                      << "本帐号已绑定其他电脑,不能在本机下单";
     QTest::newRow("unknown amount") << "demo" << "" << "amount=42" << "1" << "充值面值不存在";
+    QTest::newRow("batch amount on another channel") << "demo" << "" << "amount=2&partner=1" << "1" << "充值面值不存在";
     QTest::newRow("unknown number") << "demo" << "" << "account=12345" << "1" << "充值号码格式不正确";
     QTest::newRow("unknown channel") << "demo" << "" << "partner=9" << "1" << "销售渠道不存在";
     QTest::newRow("points channel used up") << "demo" << "discount=0" << "partner=5" << "1" << "积分特惠次数已用完,请先兑换";
@@ -188,15 +192,19 @@ void TestServiceOrders::forcedStatuses_data()
 {
     QTest::addColumn<int>("forced");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("security binding wanted") << 205 << false;
-    QTest::newRow("phone verification expired") << 222 << false;
-    QTest::newRow("accepted, balance to refresh") << 230 << true;
+    QTest::addColumn<QString>("pollStatus"); // the client drops the row of a 205 and polls the rows of 222 and 230
+    QTest::addColumn<QString>("ostatus");
+    QTest::newRow("security binding wanted") << 205 << false << "1" << QString();
+    QTest::newRow("phone verification expired") << 222 << false << "0" << "3";
+    QTest::newRow("accepted, balance to refresh") << 230 << true << "0" << "0";
 }
 
 void TestServiceOrders::forcedStatuses()
 {
     QFETCH(int, forced);
     QFETCH(bool, accepted);
+    QFETCH(QString, pollStatus);
+    QFETCH(QString, ostatus);
 
     ServiceProcess service;
     QVERIFY(service.start());
@@ -206,7 +214,15 @@ void TestServiceOrders::forcedStatuses()
     QCOMPARE(tag(reply, "status"), QString::number(forced));
     QVERIFY(!tag(reply, "msg").isEmpty());
     QCOMPARE(balanceOf(service, demo), accepted ? QString("450.75") : QString("500.00"));
-    QCOMPARE(tag(poll(service, demo, tag(reply, "orderid")), "status"), accepted ? QString("0") : QString("1"));
+    const QByteArray polled = poll(service, demo, tag(reply, "orderid"));
+    QCOMPARE(tag(polled, "status"), pollStatus);
+    QCOMPARE(tag(polled, "ostatus"), ostatus);
+    if (ostatus == QLatin1String("3")) { // failed, unpaid, with the refusal as its reason
+        QCOMPARE(tag(polled, "faildesc"), tag(reply, "msg"));
+        QCOMPARE(tag(polled, "fstatus"), QString("0"));
+        QCOMPARE(tag(polled, "operators"), QString("上海移动"));
+        QCOMPARE(tag(polled, "parvalue"), QString("50"));
+    }
 }
 
 void TestServiceOrders::phoneVerificationLiftsStatus222()
@@ -309,6 +325,14 @@ void TestServiceOrders::listValuesDecodeWithTheClientsUrlDecode()
     QVERIFY(list.contains(QRegularExpression(QStringLiteral("<addtime>\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d</addtime>"))));
     const QString records = UrlDecode(Gbk::decode(service.post(QStringLiteral("/api/monitor/offlist.asp"), demo.identity().toLatin1())));
     QVERIFY2(records.contains(QStringLiteral("<orderdesc>话费50元 13912345678 已提交</orderdesc>")), qPrintable(records));
+
+    // A value holding tags must not open a record of its own once decoded.
+    const QString orderCount = tag(service.post(QStringLiteral("/api/order/list.asp"), demo.identity().toLatin1()), "count");
+    const QByteArray reply = service.get(submitTarget(demo, QStringLiteral("shoptype=3&shopid=302&amount=10&account=a%3Corder%3Eb%3C%2Faccount%3E")));
+    QCOMPARE(tag(reply, "status"), QString("0"));
+    const QString after = UrlDecode(Gbk::decode(service.post(QStringLiteral("/api/order/list.asp"), demo.identity().toLatin1())));
+    QCOMPARE(after.count(QStringLiteral("<order>")), orderCount.toInt() + 1);
+    QVERIFY2(after.contains(QStringLiteral("<account>a＜order＞b＜/account＞</account>")), qPrintable(after.left(400)));
 }
 
 QTEST_GUILESS_MAIN(TestServiceOrders)
