@@ -20,6 +20,11 @@ bool isPicture(const QByteArray &bytes)
     return QImageReader(&buffer).canRead();
 }
 
+qint64 replyLimit(const QString &name)
+{
+    return name == QLatin1String("Update") ? NetworkAccess::UpdateLimit : NetworkAccess::ReplyLimit;
+}
+
 } // namespace
 
 Down::Down(QObject *parent)
@@ -55,6 +60,7 @@ void Down::start(const QString &url, const QString &name)
     // The reply stays with the network manager, so a handler may delete this
     // control while the reply is still signalling.
     QNetworkReply *reply = NetworkAccess::manager()->get(NetworkAccess::request(url, QString()));
+    NetworkAccess::limitSize(reply, replyLimit(name));
     m_reads.insert(reply, name);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { complete(reply); });
     connect(reply, &QObject::destroyed, this, [this, reply] { m_reads.remove(reply); });
@@ -63,7 +69,7 @@ void Down::start(const QString &url, const QString &name)
 void Down::complete(QNetworkReply *reply)
 {
     const QString name = m_reads.take(reply);
-    const std::optional<QByteArray> body = NetworkAccess::body(reply);
+    const std::optional<QByteArray> body = NetworkAccess::body(reply, replyLimit(name));
     reply->deleteLater();
 
     // Each branch emits last: a handler may delete this control.

@@ -14,7 +14,8 @@ class QNetworkReply;
 // and a name of exactly 18 characters (a client order number, or a query's
 // key) raises SubmitOrder with the reply text.
 //
-// A read that fails (no connection, reset, time-out) still completes an
+// A read that fails (no connection, reset, time-out, a reply over 16 MiB, or
+// over 256 MiB for "Update") still completes an
 // 18-character request, with an empty text, so that no order or query waits
 // for ever, and an "Update" request, with no bytes, so that the installer can
 // report it; the picture requests then show nothing. Deleting the control

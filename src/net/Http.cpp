@@ -8,16 +8,20 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace {
 
 int g_transferTimeout = 30000;
+int g_deadline = 120000;
 
 // Runs a nested event loop until the reply is complete, so the window keeps
 // working meanwhile. A loop left early (the application is quitting) abandons
-// the request.
+// the request. The deadline counts from the start, so a server that sends a
+// byte now and then cannot hold the call for ever.
 QByteArray waitForBody(QNetworkReply *reply)
 {
+    NetworkAccess::limitSize(reply, NetworkAccess::ReplyLimit);
     const auto cleanup = qScopeGuard([reply] {
         if (!reply->isFinished())
             reply->abort();
@@ -26,11 +30,15 @@ QByteArray waitForBody(QNetworkReply *reply)
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+        deadline.start(g_deadline);
         loop.exec();
     }
     if (!reply->isFinished())
         return QByteArray();
-    return NetworkAccess::body(reply).value_or(QByteArray());
+    return NetworkAccess::body(reply, NetworkAccess::ReplyLimit).value_or(QByteArray());
 }
 
 } // namespace
@@ -66,6 +74,16 @@ void setTransferTimeout(int milliseconds)
 int transferTimeout()
 {
     return g_transferTimeout;
+}
+
+void setDeadline(int milliseconds)
+{
+    g_deadline = milliseconds;
+}
+
+int deadline()
+{
+    return g_deadline;
 }
 
 } // namespace Http

@@ -49,12 +49,15 @@ QByteArray wireUrl(const QString &url)
     return out;
 }
 
-bool isHttpStatusError(QNetworkReply::NetworkError error)
+// Errors of the exchange itself: the connection, the proxy's connection,
+// the time-outs, a cancelled or cut-off transfer, a malformed answer, a
+// redirect that could not be followed. Every other error Qt derives from the
+// HTTP status of a complete answer.
+bool isBrokenExchange(QNetworkReply::NetworkError error)
 {
-    // Qt reports 4xx and 5xx answers as errors in these two ranges; the
-    // server did answer, so its page is the reply.
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    return (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError)
+        || (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::ProxyTimeoutError)
+        || error == QNetworkReply::UnknownProxyError || error == QNetworkReply::ProtocolFailure;
 }
 
 } // namespace
@@ -90,10 +93,25 @@ QNetworkRequest request(const QString &url, const QString &headers)
     return request;
 }
 
-std::optional<QByteArray> body(QNetworkReply *reply)
+void limitSize(QNetworkReply *reply, qint64 maxBytes)
+{
+    // Queued, so the reply is not abandoned in the middle of its own signal.
+    QObject::connect(
+        reply, &QNetworkReply::downloadProgress, reply,
+        [reply, maxBytes](qint64 received, qint64 total) {
+            if (received > maxBytes || total > maxBytes)
+                reply->abort();
+        },
+        Qt::QueuedConnection);
+}
+
+std::optional<QByteArray> body(QNetworkReply *reply, qint64 maxBytes)
 {
     const QNetworkReply::NetworkError error = reply->error();
-    if (error != QNetworkReply::NoError && !isHttpStatusError(error))
+    // An error page (400, 404, 407, 418, 500 ...) is the server's answer.
+    const bool answered = error == QNetworkReply::NoError
+        || (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && !isBrokenExchange(error));
+    if (!answered || reply->bytesAvailable() > maxBytes)
         return std::nullopt;
     return reply->readAll();
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -15,6 +16,7 @@
 // A loopback HTTP server running on the test's own event loop. It records
 // every complete request and answers it with the bytes served for its path,
 // else the canned bytes; or holds the answer until released, or never answers.
+// An answer may trickle: one byte at a time, a pause between bytes.
 class CannedHttpServer
 {
 public:
@@ -57,6 +59,8 @@ public:
     QString url(const QString &path) const { return QLatin1String("http://") + host() + path; }
 
     void setMode(Mode mode) { m_mode = mode; }
+    // Answers one byte every intervalMs milliseconds (0: all at once).
+    void setTrickle(int intervalMs) { m_trickleMs = intervalMs; }
     void setResponse(const QByteArray &raw) { m_response = raw; }
     void setResponse(int status, const QByteArray &body) { m_response = response(status, body); }
     // The answer for one path, whatever its query.
@@ -126,12 +130,25 @@ private:
 
     void answer(QTcpSocket *socket, const QString &path)
     {
-        socket->write(m_routes.value(path, m_response));
-        socket->disconnectFromHost();
+        const QByteArray bytes = m_routes.value(path, m_response);
+        if (m_trickleMs <= 0) {
+            socket->write(bytes);
+            socket->disconnectFromHost();
+            return;
+        }
+        auto *timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, bytes, sent = qsizetype(0)]() mutable {
+            if (sent < bytes.size())
+                socket->write(bytes.mid(sent++, 1));
+            else
+                socket->disconnectFromHost();
+        });
+        timer->start(m_trickleMs);
     }
 
     std::unique_ptr<QTcpServer> m_server = std::make_unique<QTcpServer>();
     Mode m_mode = Mode::Answer;
+    int m_trickleMs = 0;
     QByteArray m_response = response(200, "ok");
     QHash<QString, QByteArray> m_routes;
     QHash<QTcpSocket *, QByteArray> m_partial;

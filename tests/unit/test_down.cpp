@@ -3,6 +3,7 @@
 #include "net/Down.h"
 #include "net/GbkCodec.h"
 #include "net/Http.h"
+#include "net/NetworkAccess.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -38,6 +39,10 @@ private slots:
     void deletingCancelsOutstandingReads();
     void handlerMayDeleteTheControl();
     void stalledReadEndsAtTimeout();
+    void errorPageIsTheOrderReply_data();
+    void errorPageIsTheOrderReply();
+    void oversizedReplyIsAFailure_data();
+    void oversizedReplyIsAFailure();
 };
 
 void TestDown::completionsByName_data()
@@ -156,6 +161,57 @@ void TestDown::stalledReadEndsAtTimeout()
 
     QTRY_COMPARE(submit.size(), 1);
     QCOMPARE(submit.first(), QVariantList({QString(), kOrderNumber}));
+}
+
+void TestDown::errorPageIsTheOrderReply_data()
+{
+    QTest::addColumn<int>("status");
+    for (const int status : {400, 404, 407, 418, 500})
+        QTest::addRow("%d", status) << status;
+}
+
+void TestDown::errorPageIsTheOrderReply()
+{
+    QFETCH(int, status);
+    CannedHttpServer server;
+    server.setResponse(status, "<status>1</status><msg>refused</msg>");
+    Down down;
+    QSignalSpy submit(&down, &Down::SubmitOrder);
+    down.AsyncDown(server.url("/api/order/submit.asp"), kOrderNumber);
+
+    QTRY_COMPARE(submit.size(), 1);
+    QCOMPARE(submit.first(), QVariantList({QStringLiteral("<status>1</status><msg>refused</msg>"), kOrderNumber}));
+}
+
+void TestDown::oversizedReplyIsAFailure_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("delivered");
+
+    const qint64 limit = NetworkAccess::ReplyLimit;
+    QTest::newRow("order at the limit") << kOrderNumber << limit << true;
+    QTest::newRow("order over the limit") << kOrderNumber << limit + 1 << false;
+    // The update file may be larger than any service reply.
+    QTest::newRow("update over the reply limit") << QStringLiteral("Update") << limit + 1 << true;
+}
+
+void TestDown::oversizedReplyIsAFailure()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+    QFETCH(bool, delivered);
+    CannedHttpServer server;
+    server.setResponse(200, QByteArray(size, 'a'));
+    Down down;
+    QSignalSpy submit(&down, &Down::SubmitOrder);
+    QSignalSpy update(&down, &Down::UpdateReceived);
+    down.AsyncDown(server.url("/api/order/submit.asp"), name);
+
+    QTRY_COMPARE(down.outstandingReads(), 0);
+    const qint64 received = name == QLatin1String("Update") ? update.first().first().toByteArray().size()
+                                                            : submit.first().first().toString().size();
+    QCOMPARE(received, delivered ? size : 0);
 }
 
 QTEST_MAIN(TestDown)

@@ -2,6 +2,7 @@
 
 #include "net/GbkCodec.h"
 #include "net/Http.h"
+#include "net/NetworkAccess.h"
 #include "ui/MessageBox.h"
 
 #include <QTest>
@@ -24,6 +25,10 @@ private slots:
     void failuresGiveEmptyText_data();
     void failuresGiveEmptyText();
     void eventLoopRunsDuringBlockingCall();
+    void tricklingReplyEndsAtDeadline_data();
+    void tricklingReplyEndsAtDeadline();
+    void oversizedReplyIsAFailure_data();
+    void oversizedReplyIsAFailure();
 };
 
 void TestTransport::init()
@@ -35,6 +40,7 @@ void TestTransport::init()
 void TestTransport::cleanup()
 {
     Http::setTransferTimeout(30000);
+    Http::setDeadline(120000);
 }
 
 void TestTransport::getDecodesLongGbkReply()
@@ -94,10 +100,11 @@ void TestTransport::errorPagesComeBackAsText_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("post");
-    QTest::newRow("GET 404") << 404 << false;
-    QTest::newRow("GET 500") << 500 << false;
-    QTest::newRow("POST 404") << 404 << true;
-    QTest::newRow("POST 503") << 503 << true;
+    // Every status that carries a page: the ones Qt names and the ones it lumps together.
+    for (const int status : {400, 401, 404, 407, 418, 500, 503}) {
+        QTest::addRow("GET %d", status) << status << false;
+        QTest::addRow("POST %d", status) << status << true;
+    }
 }
 
 void TestTransport::errorPagesComeBackAsText()
@@ -171,6 +178,53 @@ void TestTransport::eventLoopRunsDuringBlockingCall()
 
     QCOMPARE(HttpGet(outer.url("/api/order/listcount.asp")), QStringLiteral("outer"));
     QCOMPARE(innerReply, QStringLiteral("inner"));
+}
+
+void TestTransport::tricklingReplyEndsAtDeadline_data()
+{
+    QTest::addColumn<bool>("post");
+    QTest::newRow("GET") << false;
+    QTest::newRow("POST") << true;
+}
+
+void TestTransport::tricklingReplyEndsAtDeadline()
+{
+    QFETCH(bool, post);
+    // A byte every 100 ms never trips the stall time-out; only the deadline ends the call.
+    Http::setTransferTimeout(1000);
+    Http::setDeadline(800);
+    CannedHttpServer server;
+    server.setResponse(200, "<status>0</status><balance>12.50</balance>");
+    server.setTrickle(100);
+
+    const QString reply = post ? HttpPost(server.host(), "/api/user/balance.asp", QString(), "a=1")
+                               : HttpGet(server.url("/api/user/balance.asp"));
+    QCOMPARE(reply, QString());
+}
+
+void TestTransport::oversizedReplyIsAFailure_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("post");
+    QTest::addColumn<bool>("delivered");
+
+    const qint64 limit = NetworkAccess::ReplyLimit;
+    QTest::newRow("GET at the limit") << limit << false << true;
+    QTest::newRow("GET over the limit") << limit + 1 << false << false;
+    QTest::newRow("POST over the limit") << limit + 1 << true << false;
+}
+
+void TestTransport::oversizedReplyIsAFailure()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, post);
+    QFETCH(bool, delivered);
+    CannedHttpServer server;
+    server.setResponse(200, QByteArray(size, 'a'));
+
+    const QString reply = post ? HttpPost(server.host(), "/api/order/list.asp", QString(), "a=1")
+                               : HttpGet(server.url("/api/order/list.asp"));
+    QCOMPARE(reply.size(), delivered ? size : 0);
 }
 
 QTEST_MAIN(TestTransport)
