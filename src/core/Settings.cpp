@@ -40,10 +40,17 @@ QString Settings::ReadIni(const QString &key) const
 
 bool Settings::WriteIni(const QString &key, const QString &value) const
 {
+    // A file that is there but cannot be read is left alone: a write would
+    // replace every setting in it with this one key.
     QByteArray current;
     QFile existing(m_path);
-    if (existing.open(QIODevice::ReadOnly))
+    if (existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly))
+            return false;
         current = existing.readAll();
+        if (existing.error() != QFileDevice::NoError)
+            return false;
+    }
     IniFile ini = IniFile::fromBytes(current);
     ini.setValue(kSection, key, value);
 

@@ -191,6 +191,21 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"config.ini"});
     }
 
+    void unreadableFileIsNotReplaced()
+    {
+        const QByteArray before = "[Setting]\r\nLoginName=demo\r\nPassWord=0123456789abcdef\r\nServer=1\r\n";
+        const QString path = writeFile(before);
+        // Nobody may read the file; anyone may write in its folder.
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+        QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                 | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                 | QFileDevice::ExeOther);
+        const bool written = writeAsOrdinaryUser(path, QStringLiteral("other"));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(!written);
+        QCOMPARE(fileBytes(path), before);
+    }
+
     void unreadableFileBehavesAsEmpty()
     {
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("config.ini"))); // a folder in its place
