@@ -8,6 +8,7 @@ namespace {
 bool g_scripted = false;
 QQueue<MessageBox::Answer> g_answers;
 QList<MessageBox::Record> g_records;
+std::function<void()> g_whileShown;
 
 MessageBox::Answer defaultAnswer(MessageBox::Buttons buttons)
 {
@@ -20,13 +21,20 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Icon icon, const QString &t
 {
     if (g_scripted) {
         g_records.append({icon, title, text, buttons});
+        if (g_whileShown)
+            g_whileShown();
         return g_answers.isEmpty() ? defaultAnswer(buttons) : g_answers.dequeue();
     }
 
     static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,
                                               QMessageBox::Warning, QMessageBox::Critical,
                                               QMessageBox::Question};
-    QMessageBox box(icons[icon], title, text, QMessageBox::NoButton, parent);
+    // Texts come from the service as they are: never read as markup, each
+    // CR LF (or lone CR) a line break.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QMessageBox box(icons[icon], title, lines, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     switch (buttons) {
     case Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -79,4 +87,10 @@ void MessageBox::clearRecords()
 {
     g_records.clear();
     g_answers.clear();
+    g_whileShown = nullptr;
+}
+
+void MessageBox::setWhileShown(std::function<void()> action)
+{
+    g_whileShown = std::move(action);
 }

@@ -3,11 +3,15 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
-// Every message to the agent goes through here. Tests switch on the script
-// mode: nothing is shown, each message is recorded, and the answer comes from
-// the queue given with setNextAnswer (or the default button when it is empty).
+// Every message to the agent goes through here. The text is shown as plain
+// text exactly as given (a service's <msg> may look like markup), its CR LF
+// pairs as line breaks. Tests switch on the script mode: nothing is shown,
+// each message is recorded, and the answer comes from the queue given with
+// setNextAnswer (or the default button when it is empty).
 class MessageBox
 {
 public:
@@ -35,5 +39,9 @@ public:
     static void setScripted(bool scripted);
     static void setNextAnswer(Answer answer);
     static QList<Record> records();
+    // Also forgets the queued answers and the action below.
     static void clearRecords();
+    // Runs each time a scripted message is shown, before it is answered: what
+    // happens while the agent has a message box open.
+    static void setWhileShown(std::function<void()> action);
 };
