@@ -80,7 +80,8 @@ void FormLogin::buildControls()
 
     Command1 = new QPushButton(QStringLiteral("登录"), this);
     Controls::place(Command1, QStringLiteral("Command1"), {1020, 2370, 2640, 450});
-    Command1->setDefault(true);
+    // No default button: Enter logs in from the password field only, once.
+    Command1->setAutoDefault(false);
 
     FrameLogin = new QFrame(this);
     Controls::place(FrameLogin, QStringLiteral("FrameLogin"), {360, 2970, 4080, 900});
@@ -93,6 +94,7 @@ void FormLogin::buildControls()
     Server->addItem(QStringLiteral("双线服务器1"), 0);
     Server->addItem(QStringLiteral("双线服务器2"), 1);
     VTest = new QPushButton(QStringLiteral("测试"), FrameLogin);
+    VTest->setAutoDefault(false);
     Controls::place(VTest, QStringLiteral("VTest"), {2940, 450, 960, 360});
     FrameLogin->hide();
 }
@@ -103,6 +105,9 @@ void FormLogin::connectControls()
     connect(PassWord, &QLineEdit::textChanged, this, [this] { stripBlanks(PassWord); });
     connect(PassWord, &QLineEdit::returnPressed, this, &FormLogin::onCommand1);
     connect(Command1, &QPushButton::clicked, this, &FormLogin::onCommand1);
+    // Greyed while any login runs, also an automatic one or the watchdog's.
+    Command1->setEnabled(!m_login.isRunning());
+    connect(&m_login, &SessionLogin::runningChanged, Command1, [this](bool running) { Command1->setEnabled(!running); });
     connect(SavePass, &QCheckBox::toggled, this, [this](bool saved) {
         if (!saved)
             AutoLogin->setChecked(false);
@@ -195,6 +200,8 @@ void FormLogin::onVTest()
 
 void FormLogin::onCommand1()
 {
+    if (m_login.isRunning())
+        return;
     if (LoginName->text().isEmpty()) {
         MessageBox::warning(this, QStringLiteral("请输入登录帐号名"));
         return;
@@ -208,11 +215,9 @@ void FormLogin::onCommand1()
     m_context.api.setApiHost(m_serverHost);
 
     QPointer<FormLogin> alive(this);
-    Command1->setEnabled(false);
     const QString result = m_login.Login(LoginName->text(), m_passwordHash);
     if (!alive)
         return;
-    Command1->setEnabled(true);
     if (result != QLatin1String("0")) {
         MessageBox::failure(this, result);
         return;

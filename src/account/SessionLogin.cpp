@@ -60,14 +60,30 @@ SessionLogin::SessionLogin(AppContext &context, LoginHost &host, QObject *parent
 
 QString SessionLogin::Login(const QString &loginName, const QString &passwordHash)
 {
+    if (m_running)
+        return QString();
     QPointer<SessionLogin> alive(this);
-    ++m_loginsWaiting;
+    setRunning(true);
+    const QString result = runLogin(loginName, passwordHash);
+    if (alive)
+        setRunning(false);
+    return result;
+}
+
+void SessionLogin::setRunning(bool running)
+{
+    m_running = running;
+    emit runningChanged(running);
+}
+
+QString SessionLogin::runLogin(const QString &loginName, const QString &passwordHash)
+{
+    QPointer<SessionLogin> alive(this);
     const QString reply = HttpGet(m_context.api.apiUrl(QStringLiteral("/api/user/login.asp")) + QLatin1String("?loginname=")
                                   + UrlEncode(loginName) + QLatin1String("&password=") + passwordHash
                                   + QLatin1String("&ver=") + clientVersionDigits());
     if (!alive)
         return NetworkFailure;
-    --m_loginsWaiting;
     if (reply.isEmpty()) {
         if (m_context.settings.ReadIni(QLatin1String(IniKey::AutoLogin)) == QLatin1String("1"))
             TimerNetWork->start();
@@ -139,8 +155,11 @@ void SessionLogin::showAccountInformation(const QString &typedName)
             panel.showDefaultAvatar();
     }
 
-    if (const auto serviceName = TagValue(reply, QStringLiteral("loginname")))
-        panel.showAccountName(LoginRules::shownLoginName(typedName, *serviceName), session.SessionUserId);
+    // Without the service's name (an error page) the name as typed stands in:
+    // the label must stop offering the login either way.
+    const auto serviceName = TagValue(reply, QStringLiteral("loginname"));
+    panel.showAccountName(serviceName ? LoginRules::shownLoginName(typedName, *serviceName) : typedName,
+                          session.SessionUserId);
     if (const auto points = TagValue(reply, QStringLiteral("point")))
         panel.showPoints(*points);
     AppContext::call(m_context.hooks.resetNumberFields);
@@ -201,9 +220,9 @@ void SessionLogin::showNoticeOfToday()
 
 void SessionLogin::onTimerNetWork()
 {
-    // A login still waiting for the service is already the retry; stacking
-    // another on each tick would nest logins for as long as the service stalls.
-    if (m_loginsWaiting > 0)
+    // A login still running is already the retry; stacking another on each
+    // tick would nest logins for as long as the service stalls.
+    if (m_running)
         return;
     const QString loginName = m_context.settings.ReadIni(QLatin1String(IniKey::LoginName));
     const QString passwordHash = m_context.settings.ReadIni(QLatin1String(IniKey::PassWord));

@@ -21,14 +21,23 @@ public:
 
     // "0" on success, the service's message when it refuses, NetworkFailure
     // when no reply came. passwordHash is the MD5 short form of the password.
+    // One login at a time, however it was started: while one runs (it waits
+    // for the service and may show messages), another call does nothing and
+    // returns "".
     QString Login(const QString &loginName, const QString &passwordHash);
+    bool isRunning() const { return m_running; }
 
     QTimer *TimerNetWork;
+
+signals:
+    void runningChanged(bool running);
 
 public slots:
     void onTimerNetWork();
 
 private:
+    QString runLogin(const QString &loginName, const QString &passwordHash);
+    void setRunning(bool running);
     void showAccountInformation(const QString &typedName);
     void showBalance();
     void remindToBind();
@@ -36,6 +45,5 @@ private:
 
     AppContext &m_context;
     LoginHost &m_host;
-    // Logins whose request is on its way (a login can start while another waits).
-    int m_loginsWaiting = 0;
+    bool m_running = false;
 };

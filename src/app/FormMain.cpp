@@ -73,6 +73,8 @@ FormMain::FormMain(AppContext &context)
             prompt->start();
     };
     connect(m_panel, &AccountPanel::userNameClicked, this, &FormMain::onUserNameClicked);
+    connectSessionTool(Icon1, m_context.hooks.showOrderSearch);
+    connectSessionTool(Icon3, m_context.hooks.showOfflineHosting);
 
     TimerAtLog = new QTimer(this);
     TimerAtLog->setObjectName(QStringLiteral("TimerAtLog"));
@@ -235,7 +237,8 @@ void FormMain::load()
 
     if (autoLogin == 1 && !loginName.isEmpty() && !passwordHash.isEmpty()) {
         m_login->Login(loginName, passwordHash);
-        if (!alive)
+        // Closed meanwhile (a finished update closes every window): nothing more is built.
+        if (!alive || isUnloading(this))
             return;
     }
 
@@ -281,10 +284,21 @@ void FormMain::changeAccount()
     m_prompt->openLogin(false);
 }
 
+void FormMain::connectSessionTool(QToolButton *tool, const std::function<void()> &entry)
+{
+    // The hook is read at the click: its window may set it after this one is built.
+    connect(tool, &QToolButton::clicked, this, [this, &entry] {
+        if (m_context.session.loggedIn())
+            AppContext::call(entry);
+        else
+            AppContext::call(m_context.hooks.startLoginPrompt);
+    });
+}
+
 void FormMain::onUserNameClicked()
 {
     TimerAtLog->stop();
-    if (m_panel->UserName->text() == AccountPanel::LogInCaption)
+    if (!m_context.session.loggedIn())
         m_prompt->openLogin(true);
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class AppContext;
 class ClickableLabel;
@@ -100,6 +101,9 @@ private:
     void showRechargeFrame(int index);
     void layoutToHeight();
     void onUserNameClicked();
+    // A tool that needs a session: the window behind entry (a hook of the
+    // context), else the log-in prompt.
+    void connectSessionTool(QToolButton *tool, const std::function<void()> &entry);
 
     AppContext &m_context;
     AccountPanel *m_panel = nullptr;

@@ -75,6 +75,10 @@ public:
         std::function<void()> showLevelUp;
         // Starts the blinking log-in prompt (set by the main window).
         std::function<void()> startLoginPrompt;
+        // The tool bar's "订单查询" and "离线托管" once logged in (set by
+        // their windows); without a session the tools start the prompt.
+        std::function<void()> showOrderSearch;
+        std::function<void()> showOfflineHosting;
 
         // The order list (set by the orders panel), used by the submission:
         // puts a submitted order at the top as "已提交" ...

@@ -69,6 +69,13 @@ private slots:
     void noticeOnlyWhenDatedToday();
     void loginPromptBlinksThenOpensDialog();
     void accountNameClick();
+    void onePressOneLogin_data();
+    void onePressOneLogin();
+    void noSecondLoginWhileOneRuns_data();
+    void noSecondLoginWhileOneRuns();
+    void nameWithoutServiceName();
+    void sessionToolsStartPrompt_data();
+    void sessionToolsStartPrompt();
 
 private:
     std::unique_ptr<ServiceProcess> m_service;
@@ -640,6 +647,134 @@ void TestLogin::accountNameClick()
     QCOMPARE(main.login()->Login(QStringLiteral("demo"), DemoPasswordHash), QStringLiteral("0"));
     QTest::mouseClick(main.accountPanel().UserName, Qt::LeftButton);
     QVERIFY(!openForm(QStringLiteral("FormLogin")));
+}
+
+void TestLogin::onePressOneLogin_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("logins");
+
+    QTest::newRow("Enter in the password") << QStringLiteral("password") << 1;
+    QTest::newRow("Enter in the login name") << QStringLiteral("name") << 0;
+    QTest::newRow("click on 登录") << QStringLiteral("click") << 1;
+}
+
+void TestLogin::onePressOneLogin()
+{
+    QFETCH(QString, way);
+    QFETCH(int, logins);
+
+    Client client(*m_service);
+    client.open();
+    FormLogin &dialog = client.loginDialog();
+    dialog.LoginName->setText(QStringLiteral("demo"));
+    dialog.PassWord->setText(QStringLiteral("wrong-password"));
+    if (way == QLatin1String("password"))
+        QTest::keyClick(dialog.PassWord, Qt::Key_Return);
+    else if (way == QLatin1String("name"))
+        QTest::keyClick(dialog.LoginName, Qt::Key_Return);
+    else
+        QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+
+    QCOMPARE(sentTo(*m_service, QStringLiteral("/api/user/login.asp")).size(), logins);
+    // Each login refused shows its one "失败" box.
+    QCOMPARE(MessageBox::records().size(), logins);
+    for (const MessageBox::Record &record : MessageBox::records())
+        QCOMPARE(record.title, QStringLiteral("失败"));
+}
+
+void TestLogin::noSecondLoginWhileOneRuns_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::newRow("Enter in the password") << QStringLiteral("enter");
+    QTest::newRow("watchdog tick") << QStringLiteral("watchdog");
+    QTest::newRow("automatic login") << QStringLiteral("automatic");
+}
+
+void TestLogin::noSecondLoginWhileOneRuns()
+{
+    QFETCH(QString, second);
+
+    Client client(*m_service);
+    client.folder.set(IniKey::NoSafeInfo, QStringLiteral("1"));
+    client.folder.set(IniKey::LoginName, QStringLiteral("demo"));
+    client.folder.set(IniKey::PassWord, DemoPasswordHash);
+    client.folder.set(IniKey::SavePass, QStringLiteral("1"));
+    client.folder.set(IniKey::AutoLogin, QStringLiteral("1"));
+    FormMain &main = client.open();
+    QVERIFY(client.session().loggedIn());
+    m_service->admin(QStringLiteral("requests/clear"));
+    FormLogin &dialog = client.loginDialog();
+    m_service->admin(QStringLiteral("faults?path=/api/user/login.asp&kind=slow&delay_ms=1500&count=1"));
+
+    bool greyed = false;
+    QString secondResult = QStringLiteral("not run");
+    QTimer::singleShot(300, this, [&] {
+        greyed = !dialog.Command1->isEnabled();
+        if (second == QLatin1String("enter"))
+            QTest::keyClick(dialog.PassWord, Qt::Key_Return);
+        else if (second == QLatin1String("watchdog"))
+            main.login()->onTimerNetWork();
+        else
+            secondResult = main.login()->Login(QStringLiteral("demo"), DemoPasswordHash);
+    });
+    QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+
+    QVERIFY(greyed);
+    QCOMPARE(sentTo(*m_service, QStringLiteral("/api/user/login.asp")).size(), 1);
+    if (second == QLatin1String("automatic"))
+        QCOMPARE(secondResult, QString());
+}
+
+void TestLogin::nameWithoutServiceName()
+{
+    Client client(*m_service);
+    client.folder.set(IniKey::NoSafeInfo, QStringLiteral("1"));
+    FormMain &main = client.open();
+    // The account information comes back as an error page without a tag.
+    m_service->admin(QStringLiteral("faults?path=/api/user/information.asp&kind=error500&count=1"));
+    QCOMPARE(main.login()->Login(QStringLiteral("demo"), DemoPasswordHash), QStringLiteral("0"));
+
+    ClickableLabel *name = main.accountPanel().UserName;
+    name->ensurePolished();
+    QCOMPARE(name->text(), QStringLiteral("demo"));
+    QCOMPARE(name->toolTip(), QStringLiteral("用户编号:") + client.session().SessionUserId);
+    QCOMPARE(name->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(name->palette().color(QPalette::WindowText), QColor(1, 1, 1));
+    QTest::mouseClick(name, Qt::LeftButton);
+    QVERIFY(!openForm(QStringLiteral("FormLogin")));
+}
+
+void TestLogin::sessionToolsStartPrompt_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("订单查询") << QStringLiteral("Icon1");
+    QTest::newRow("离线托管") << QStringLiteral("Icon3");
+}
+
+void TestLogin::sessionToolsStartPrompt()
+{
+    QFETCH(QString, tool);
+
+    Client client(*m_service);
+    client.folder.set(IniKey::NoSafeInfo, QStringLiteral("1"));
+    int windowsOpened = 0;
+    client.folder.context.hooks.showOrderSearch = [&] { ++windowsOpened; };
+    client.folder.context.hooks.showOfflineHosting = [&] { ++windowsOpened; };
+    FormMain &main = client.open();
+    auto *button = main.findChild<QToolButton *>(tool);
+    QTimer *prompt = main.findChild<QTimer *>(QStringLiteral("TimerLogin"));
+    QVERIFY(button && prompt);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(prompt->isActive());
+    QCOMPARE(windowsOpened, 0);
+    prompt->stop();
+
+    QCOMPARE(main.login()->Login(QStringLiteral("demo"), DemoPasswordHash), QStringLiteral("0"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!prompt->isActive());
+    QCOMPARE(windowsOpened, 1);
 }
 
 QTEST_MAIN(TestLogin)
