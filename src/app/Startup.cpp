@@ -35,41 +35,50 @@ FormMain *Startup::run()
 
     m_updater = std::make_unique<Updater>(m_context.settings, m_context.api, *this);
     m_updater->CheckForUpdate(0);
+    if (m_closedForRestart)
+        return nullptr;
 
+    // While this warning is open an update download may complete and close
+    // the client for its restart.
     if (m_context.locale->defaultLocaleId() != SystemLocale::SimplifiedChinese)
         MessageBox::warning(nullptr, QStringLiteral("你的系统默认语言非简体中文,请进入控制面板->区域和语言选项 "
                                                     "设置为简体中文以确保软件兼容性！"));
 
-    FormMain &main = mainWindow();
-    if (!m_main)
+    FormMain *main = mainWindow();
+    if (!main)
         return nullptr;
     if (!m_context.startedHidden())
-        main.show();
+        main->show();
     else if (!m_context.notificationArea->available())
-        main.showMinimized(); // started hidden, but there is no notification area to come back from
-    return m_main;
+        main->showMinimized(); // started hidden, but there is no notification area to come back from
+    return main;
 }
 
-FormMain &Startup::mainWindow()
+FormMain *Startup::mainWindow()
 {
-    if (!m_main) {
+    if (!m_main && !m_closedForRestart) {
         m_main = new FormMain(m_context);
+        // The load logs in, which waits for the service: the client may be
+        // closed for an update's restart meanwhile.
         m_main->load();
     }
-    return *m_main;
+    return m_closedForRestart ? nullptr : m_main.data();
 }
 
 Down &Startup::updateDownloader()
 {
-    return mainWindow().updateDownloader();
+    FormMain *main = mainWindow();
+    return main ? main->updateDownloader() : m_idleDownloader;
 }
 
 void Startup::setUpdating(bool busy)
 {
-    mainWindow().setUpdating(busy);
+    if (FormMain *main = mainWindow())
+        main->setUpdating(busy);
 }
 
 void Startup::closeAllWindows()
 {
+    m_closedForRestart = true;
     UnloadForms(QString(), QString());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/Down.h"
 #include "update/UpdateHost.h"
 
 #include <QPointer>
@@ -19,7 +20,8 @@ public:
     explicit Startup(AppContext &context);
     ~Startup() override;
 
-    // The main window, or nullptr when the client must end at once.
+    // The main window, or nullptr when the client must end at once (also when
+    // a finished update closed it for a restart during start-up).
     FormMain *run();
 
     // UpdateHost: an update found at start needs the main window before
@@ -29,10 +31,15 @@ public:
     void closeAllWindows() override;
 
 private:
-    FormMain &mainWindow();
+    // Created and loaded on first use; nullptr once the windows are closed
+    // for a restart, after which nothing is created again.
+    FormMain *mainWindow();
 
     AppContext &m_context;
     QPointer<FormMain> m_main;
+    bool m_closedForRestart = false;
+    // Serves a download asked for when no main window is left to hold it.
+    Down m_idleDownloader;
     // Kept for the whole run: a download it started completes later.
     std::unique_ptr<Updater> m_updater;
 };

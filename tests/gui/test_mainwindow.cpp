@@ -1,6 +1,7 @@
 // The start-up checks, the main window's frame, the notification icon, the
 // About box and shutdown.
 
+#include "CannedHttpServer.h"
 #include "GuiFixture.h"
 
 #include "app/FormMain.h"
@@ -37,6 +38,8 @@ private slots:
     void startupShowsOrHides();
     void localeWarning_data();
     void localeWarning();
+    void nothingIsCreatedAfterRestartClose_data();
+    void nothingIsCreatedAfterRestartClose();
     void skinFolder_data();
     void skinFolder();
     void loadAttachesSkin_data();
@@ -163,6 +166,49 @@ void TestMainWindow::localeWarning()
         QCOMPARE(MessageBox::records().first().text,
                  QStringLiteral("你的系统默认语言非简体中文,请进入控制面板->区域和语言选项 设置为简体中文以确保软件兼容性！"));
     }
+}
+
+void TestMainWindow::nothingIsCreatedAfterRestartClose_data()
+{
+    QTest::addColumn<bool>("duringLoad");
+    QTest::newRow("while the locale warning is open") << false;
+    QTest::newRow("while the main window logs in") << true;
+}
+
+// A finished update closes every window for the restart; start-up must then
+// end without a main window, or the old process would keep running and hold
+// the instance lock against the new version.
+void TestMainWindow::nothingIsCreatedAfterRestartClose()
+{
+    QFETCH(bool, duringLoad);
+
+    ClientFolder folder;
+    CannedHttpServer server;
+    Startup startup(folder.context);
+    if (duringLoad) {
+        // The automatic login's clock warning is the box open during the load.
+        server.serve(QStringLiteral("/api/user/login.asp"),
+                     "<status>0</status><userid>10001</userid><token>t</token>"
+                     "<systime>2000-01-01 00:00:00</systime>");
+        folder.setHosts(server.host());
+        folder.set(IniKey::AutoLogin, QStringLiteral("1"));
+        folder.set(IniKey::LoginName, QStringLiteral("demo"));
+        folder.set(IniKey::PassWord, DemoPasswordHash);
+    } else {
+        folder.locale().id = 1033;
+    }
+    // What the installer does once the new version is in place.
+    MessageBox::setWhileShown([&] { startup.closeAllWindows(); });
+
+    const FormMain *main = startup.run();
+    MessageBox::setWhileShown(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(!main);
+    QCOMPARE(MessageBox::records().size(), 1);
+    QVERIFY(!openForm(QStringLiteral("FormMain")));
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY2(widget->objectName() != QLatin1String("FormMain"), "a main window was left behind");
 }
 
 void TestMainWindow::skinFolder_data()
