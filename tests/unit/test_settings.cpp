@@ -195,8 +195,8 @@ private slots:
     {
         const QByteArray before = "[Setting]\r\nLoginName=demo\r\nPassWord=0123456789abcdef\r\nServer=1\r\n";
         const QString path = writeFile(before);
-        // Nobody may read the file; anyone may write in its folder.
-        QFile::setPermissions(path, QFileDevice::WriteOwner);
+        // Anyone may write the file and in its folder, nobody may read the file.
+        QFile::setPermissions(path, QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther);
         QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                  | QFileDevice::ReadOther | QFileDevice::WriteOther
                                                  | QFileDevice::ExeOther);
