@@ -10,6 +10,9 @@
 #include "net/Down.h"
 #include "platform/NotificationArea.h"
 #include "platform/SkinEngine.h"
+#include "settings/FormConfig.h"
+#include "settings/FormVerifyCode.h"
+#include "upgrade/FormLevelUp.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
@@ -75,6 +78,7 @@ FormMain::FormMain(AppContext &context)
     connect(m_panel, &AccountPanel::userNameClicked, this, &FormMain::onUserNameClicked);
     connectSessionTool(Icon1, m_context.hooks.showOrderSearch);
     connectSessionTool(Icon3, m_context.hooks.showOfflineHosting);
+    openWindowsFromHere();
 
     TimerAtLog = new QTimer(this);
     TimerAtLog->setObjectName(QStringLiteral("TimerAtLog"));
@@ -84,7 +88,26 @@ FormMain::FormMain(AppContext &context)
 
 FormMain::~FormMain()
 {
-    m_context.hooks.startLoginPrompt = nullptr;
+    auto &hooks = m_context.hooks;
+    for (auto *hook : {&hooks.startLoginPrompt, &hooks.showSecuritySettings, &hooks.showVerifyCode, &hooks.showLevelUp,
+                       &hooks.showLoginDialog})
+        *hook = nullptr;
+}
+
+// The windows of other features that the main window opens, by its own
+// controls or for the features that ask through the entry points.
+void FormMain::openWindowsFromHere()
+{
+    connect(Icon4, &QToolButton::clicked, this, [this] { FormConfig::showModal(m_context, this, false); });
+    auto &hooks = m_context.hooks;
+    hooks.showSecuritySettings = [this] { FormConfig::showModal(m_context, this, true); };
+    hooks.showVerifyCode = [this] { (new FormVerifyCode(m_context, this))->exec(); };
+    hooks.showLevelUp = [this] {
+        auto *upgrade = new FormLevelUp(m_context, this);
+        upgrade->load();
+        upgrade->exec();
+    };
+    hooks.showLoginDialog = [this] { m_prompt->openLogin(true); };
 }
 
 void FormMain::buildRegions()

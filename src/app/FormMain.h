@@ -93,6 +93,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void openWindowsFromHere();
     void buildRegions();
     void buildRechargeArea();
     void buildOrderList();

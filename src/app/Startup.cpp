@@ -17,7 +17,10 @@ Startup::Startup(AppContext &context)
 {
 }
 
-Startup::~Startup() = default;
+Startup::~Startup()
+{
+    m_context.hooks.checkForUpdate = nullptr;
+}
 
 FormMain *Startup::run()
 {
@@ -34,6 +37,9 @@ FormMain *Startup::run()
     SkinFolder::install(m_context.skinFolder());
 
     m_updater = std::make_unique<Updater>(m_context.settings, m_context.api, *this);
+    m_context.hooks.checkForUpdate = [updater = m_updater.get()](int channel) {
+        return updater->CheckForUpdate(channel);
+    };
     m_updater->CheckForUpdate(0);
     if (m_closedForRestart)
         return nullptr;

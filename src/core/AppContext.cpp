@@ -1,5 +1,6 @@
 #include "core/AppContext.h"
 
+#include "platform/Autostart.h"
 #include "platform/MachineSources.h"
 #include "platform/NotificationArea.h"
 #include "platform/Prereq.h"
@@ -24,6 +25,7 @@ AppContext::AppContext(const QString &appFolder, const QStringList &arguments)
     , machine(std::make_unique<SystemMachineSources>())
     , usbKey(std::make_unique<UsbKeyLibrary>())
     , notificationArea(std::make_unique<SystemNotificationArea>())
+    , autostart(std::make_unique<SystemAutostart>())
     , m_appFolder(appFolder)
     , m_arguments(arguments)
 {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class Autostart;
 class MachineSources;
 class NotificationArea;
 class Prereq;
@@ -55,6 +56,7 @@ public:
     std::unique_ptr<MachineSources> machine;
     std::unique_ptr<UsbKey> usbKey;
     std::unique_ptr<NotificationArea> notificationArea;
+    std::unique_ptr<Autostart> autostart;
 
     // Entry points into other windows. The shell and the login call them; the
     // window that provides one sets it. An entry nobody has set does nothing.
@@ -79,6 +81,8 @@ public:
         // their windows); without a session the tools start the prompt.
         std::function<void()> showOrderSearch;
         std::function<void()> showOfflineHosting;
+        // The login dialog, modal (set by the main window).
+        std::function<void()> showLoginDialog;
 
         // The order list (set by the orders panel), used by the submission:
         // puts a submitted order at the top as "已提交" ...
@@ -110,6 +114,12 @@ public:
         std::function<void()> showVerifyCode;
         // The receipt of an order of the list.
         std::function<void(const OrderRecord &order)> printReceipt;
+        // The settings dialog's Apply has replaced the in-memory flags of
+        // settings; the windows that show them follow at once.
+        std::function<void()> settingsApplied;
+        // The running self-update's check on a channel (0 stable, 1 test):
+        // 1 when a newer version was found, else 0.
+        std::function<int(int channel)> checkForUpdate;
     } hooks;
 
     static void call(const std::function<void()> &hook)

@@ -34,3 +34,9 @@ void MediaSoundPlayer::play(const QString &source)
     }
     m_player->play();
 }
+
+void MediaSoundPlayer::stop()
+{
+    if (m_player)
+        m_player->stop();
+}

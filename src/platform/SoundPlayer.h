@@ -16,6 +16,8 @@ public:
     // Plays a sound file, or one of the client's own sounds (":/sounds/..."),
     // without waiting; a new sound replaces the one still playing.
     virtual void play(const QString &source) = 0;
+    // Silences the sound still playing, if any.
+    virtual void stop() {}
 };
 
 // Qt Multimedia, created on the first sound.
@@ -26,6 +28,7 @@ public:
     ~MediaSoundPlayer() override;
 
     void play(const QString &source) override;
+    void stop() override;
 
 private:
     std::unique_ptr<QAudioOutput> m_output;

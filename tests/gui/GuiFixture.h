@@ -5,6 +5,7 @@
 
 #include "core/AppContext.h"
 #include "core/UnloadForms.h"
+#include "platform/Autostart.h"
 #include "platform/MachineSources.h"
 #include "platform/NotificationArea.h"
 #include "platform/Prereq.h"
@@ -80,6 +81,21 @@ struct SilentSound final : SoundPlayer
     void play(const QString &) override {}
 };
 
+// Start at logon as a switch: what was asked, and whether the system allows it.
+struct RecordingAutostart final : Autostart
+{
+    bool allowed = true;
+    bool registered = false;
+    int adds = 0;
+    bool add() override
+    {
+        ++adds;
+        registered = allowed;
+        return allowed;
+    }
+    void remove() override { registered = false; }
+};
+
 // A machine whose first disk has a known serial, so the identifier on the wire is fixed.
 struct FixedMachine final : MachineSources
 {
@@ -113,6 +129,7 @@ public:
         context.machine = std::make_unique<FixedMachine>();
         context.usbKey = std::make_unique<NoUsbKey>();
         context.notificationArea = std::make_unique<FixedNotificationArea>();
+        context.autostart = std::make_unique<RecordingAutostart>();
         // Nothing listens on port 1: calls that are not pointed at a service fail at once.
         setHosts(QStringLiteral("127.0.0.1:1"));
     }
@@ -140,6 +157,7 @@ public:
     FixedPrereq &prereq() { return static_cast<FixedPrereq &>(*context.prereq); }
     RecordingSkin &skin() { return static_cast<RecordingSkin &>(*context.skin); }
     FixedNotificationArea &notificationArea() { return static_cast<FixedNotificationArea &>(*context.notificationArea); }
+    RecordingAutostart &autostart() { return static_cast<RecordingAutostart &>(*context.autostart); }
 
     QTemporaryDir dir;
     AppContext context;

@@ -60,6 +60,12 @@ struct Client
         : folder(arguments)
     {
         folder.setHosts(service.host());
+        countEntryPoints();
+    }
+
+    // The counters stand in for the windows the main window would open.
+    void countEntryPoints()
+    {
         auto &hooks = folder.context.hooks;
         hooks.showSecuritySettings = [this] { ++securitySettingsShown; };
         hooks.showNotice = [this] { ++noticesShown; };
@@ -71,6 +77,7 @@ struct Client
     FormMain &open()
     {
         main = new FormMain(folder.context);
+        countEntryPoints();
         main->load();
         return *main;
     }
