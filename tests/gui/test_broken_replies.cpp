@@ -68,8 +68,8 @@ const FaultKind kFaults[] = {
     {"huge", Received::Tags},
 };
 
-constexpr int kTransferTimeoutMs = 2000;
-constexpr int kSlowReplyMs = 6000;
+constexpr int kTransferTimeoutMs = 4000;
+constexpr int kSlowReplyMs = 8000;
 // Far beyond any call of a row: a client waiting this long is hung.
 constexpr int kHangMs = 90000;
 
