@@ -1,7 +1,9 @@
 // Requests per second that tovalu-service answers: login-free catalogue calls
 // and the order poll, over kept-alive connections (as the client's network
 // manager holds them) and over a new connection per request (as a one-shot
-// HTTP/1.0 POST does), with one and with four clients at once.
+// HTTP/1.0 POST does), with one and with four clients at once; the order poll
+// of 50 clients alone and while 100 slow clients trickle header lines; and the
+// service's peak memory through hostile inputs.
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
@@ -13,9 +15,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -30,6 +38,7 @@ public:
     }
 
     int port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
     const std::string &identity() const { return m_identity; }
     const std::string &orderid() const { return m_orderid; }
     bool ok() const { return m_port != 0 && !m_identity.empty(); }
@@ -51,6 +60,11 @@ private:
 class Connection
 {
 public:
+    bool sendAll(const std::string &bytes)
+    {
+        return m_fd >= 0 && send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+
     explicit Connection(int port)
     {
         m_fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -199,13 +213,125 @@ void BM_ProductDetail(benchmark::State &state)
     }, "<rightvalue>");
 }
 
+
+// The poll's own form: "UserId = 1&token=...".
+std::string pollRequest(Service &service, bool keepAlive)
+{
+    std::string body = service.identity();
+    body.replace(0, 7, "UserId = ");
+    return post("/api/order/check.asp", body + "&orderid=" + service.orderid() + "&tranid=", keepAlive);
+}
+
 void BM_OrderPoll(benchmark::State &state)
 {
-    serve(state, [](Service &service, bool keepAlive) {
-        std::string body = service.identity();
-        body.replace(0, 7, "UserId = "); // the poll's own form: "UserId = 1&token=..."
-        return post("/api/order/check.asp", body + "&orderid=" + service.orderid() + "&tranid=", keepAlive);
-    }, "<ostatus>");
+    serve(state, pollRequest, "<ostatus>");
+}
+
+// 100 connections that each send a request line and then one header line
+// every half second, reconnecting whenever the service ends them. Runs from
+// its first use to the end of the program.
+class SlowClients
+{
+public:
+    static void start(int port)
+    {
+        static std::once_flag once;
+        std::call_once(once, [port] { static SlowClients clients(port); });
+    }
+
+private:
+    explicit SlowClients(int port)
+        : m_thread([this, port] { run(port); })
+    {
+    }
+    ~SlowClients()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    void run(int port)
+    {
+        std::vector<std::unique_ptr<Connection>> slow(100);
+        for (int round = 0; !m_stop; ++round) {
+            for (auto &connection : slow) {
+                const std::string line = "X-Slow-" + std::to_string(round) + ": 1\r\n";
+                if (!connection || !connection->sendAll(line)) {
+                    connection = std::make_unique<Connection>(port);
+                    connection->sendAll("GET /api/sys/vtest.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+                }
+            }
+            for (int i = 0; i < 5 && !m_stop; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+void BM_OrderPollOf50(benchmark::State &state)
+{
+    Service &service = Service::instance();
+    if (!service.ok()) {
+        state.SkipWithError("tovalu-service did not start");
+        return;
+    }
+    if (state.range(0) == 1)
+        SlowClients::start(service.port());
+    const std::string request = pollRequest(service, true);
+    auto connection = std::make_unique<Connection>(service.port());
+    for (auto _ : state) {
+        std::string reply = connection->exchange(request);
+        if (reply.empty()) { // the server ended the kept-alive connection
+            connection = std::make_unique<Connection>(service.port());
+            reply = connection->exchange(request);
+        }
+        if (reply.find("<ostatus>") == std::string::npos) {
+            state.SkipWithError("unexpected reply");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Peak resident memory of the service (VmHWM) after it has been sent a 64 MiB
+// request line, 300 idle connections, 100 POSTs of 1 MiB, and 1000
+// overlapping ranges.
+void BM_PeakMemoryUnderHostileInput(benchmark::State &state)
+{
+    Service &service = Service::instance();
+    if (!service.ok()) {
+        state.SkipWithError("tovalu-service did not start");
+        return;
+    }
+    for (auto _ : state) {
+        {
+            Connection endless(service.port());
+            const std::string block(1 << 20, 'a');
+            endless.sendAll("GET /");
+            for (int i = 0; i < 64 && endless.sendAll(block); ++i) {
+            }
+        }
+        std::vector<std::unique_ptr<Connection>> idle;
+        for (int i = 0; i < 300; ++i)
+            idle.push_back(std::make_unique<Connection>(service.port()));
+        const std::string body((1 << 20) - 16, 'b');
+        for (int i = 0; i < 100; ++i)
+            Connection(service.port()).exchange("POST /api/user/balance.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                "Content-Type: application/octet-stream\r\nContent-Length: "
+                                                + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        std::string ranges = "Range: bytes=0-";
+        for (int i = 0; i < 1000; ++i)
+            ranges += ",0-";
+        Connection(service.port()).exchange("GET /download/tovalu-167.exe HTTP/1.1\r\nHost: 127.0.0.1\r\n" + ranges
+                                            + "\r\nConnection: close\r\n\r\n");
+    }
+    std::ifstream status("/proc/" + std::to_string(service.pid()) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            state.counters["peak_MiB"] = std::stod(line.substr(6)) / 1024.0;
+    }
 }
 
 // Argument 1: kept-alive connection; 0: a new connection per request.
@@ -217,5 +343,8 @@ SERVICE_BENCHMARK(BM_NumberDetail);
 SERVICE_BENCHMARK(BM_GameList);
 SERVICE_BENCHMARK(BM_ProductDetail);
 SERVICE_BENCHMARK(BM_OrderPoll);
+// Kept-alive clients; argument 1: while 100 slow clients trickle headers (they stay on from then).
+BENCHMARK(BM_OrderPollOf50)->ArgName("slow")->Arg(0)->Arg(1)->Threads(50)->UseRealTime();
+BENCHMARK(BM_PeakMemoryUnderHostileInput)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

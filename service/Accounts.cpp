@@ -155,6 +155,13 @@ QString sendSmsCode(Database &db, const Account &account)
     return code;
 }
 
+int smsCodesSentSince(Database &db, const Account &account, qint64 sinceMs)
+{
+    Database::Query q = db.query("SELECT COUNT(*) FROM sms_codes WHERE account_id = ? AND expires > ?", account.id,
+                                 sinceMs + SmsCodeLifetimeMs);
+    return q.next() ? int(q.integer(0)) : 0;
+}
+
 SmsResult checkSmsCode(Database &db, const Account &account, const QString &code)
 {
     qint64 codeId = 0;
@@ -168,8 +175,12 @@ SmsResult checkSmsCode(Database &db, const Account &account, const QString &code
         codeId = q.integer(0);
         expected = q.text(1);
     }
-    if (expected != code)
+    if (expected != code) {
+        db.run("UPDATE sms_codes SET tries = tries + 1, used = CASE WHEN tries + 1 >= ? THEN 1 ELSE used END"
+               " WHERE id = ?",
+               SmsCodeMaxTries, codeId);
         return SmsResult::Wrong;
+    }
     db.run("UPDATE sms_codes SET used = 1 WHERE id = ?", codeId);
     // A verified phone also lifts a pending "verify your phone" demand on orders.
     db.run("UPDATE accounts SET sms_verified_until = ?,"

@@ -60,7 +60,10 @@ void closeSessions(Database &db, qint64 accountId);
 // marks the account verified for thirty minutes.
 constexpr qint64 SmsCodeLifetimeMs = 10LL * 60 * 1000;
 constexpr qint64 SmsVerifiedMs = 30LL * 60 * 1000;
+// A code becomes void after SmsCodeMaxTries wrong tries.
+constexpr int SmsCodeMaxTries = 5;
 QString sendSmsCode(Database &db, const Account &account);
+int smsCodesSentSince(Database &db, const Account &account, qint64 sinceMs);
 enum class SmsResult { Verified, Wrong, NoCode };
 SmsResult checkSmsCode(Database &db, const Account &account, const QString &code);
 // The newest code sent, to any phone or to the given one; empty when none.

@@ -173,7 +173,7 @@ void addAdminApi(Router &router, Service &service)
 {
     Service *s = &service;
     router.add(QStringLiteral("/_admin/requests"), Router::Get,
-               [s](Call &call) { call.bytes(s->requestLog().json(), "application/json"); });
+               [s](Call &call) { s->requestLog().dump(call.response()); });
     router.add(QStringLiteral("/_admin/requests/clear"), Router::Post, [s](Call &call) {
         s->requestLog().clear();
         json(call, {{"ok", true}});

@@ -44,6 +44,19 @@ QString Call::baseUrl() const
     return QStringLiteral("http://") + host;
 }
 
+bool Call::comesFromThisSite() const
+{
+    const QString self = QStringLiteral("http://") + QString::fromStdString(m_request.get_header_value("Host"));
+    if (m_request.has_header("Origin"))
+        return QString::fromStdString(m_request.get_header_value("Origin")).compare(self, Qt::CaseInsensitive) == 0;
+    if (m_request.has_header("Referer")) {
+        const QString referer = QString::fromStdString(m_request.get_header_value("Referer"));
+        return referer.compare(self, Qt::CaseInsensitive) == 0
+               || referer.startsWith(self + QLatin1Char('/'), Qt::CaseInsensitive);
+    }
+    return true; // not sent by a browser's form, or the browser keeps its origin to itself
+}
+
 QString Call::cookie(const char *name) const
 {
     const QString header = QString::fromStdString(m_request.get_header_value("Cookie"));
@@ -83,7 +96,7 @@ void Call::redirect(const QString &location)
 
 void Call::setCookie(const char *name, const QString &value)
 {
-    m_response.set_header("Set-Cookie", QStringLiteral("%1=%2; Path=/; HttpOnly").arg(QLatin1String(name), value).toStdString());
+    m_response.set_header("Set-Cookie", QStringLiteral("%1=%2; Path=/; HttpOnly; SameSite=Lax").arg(QLatin1String(name), value).toStdString());
 }
 
 void Call::bytes(const QByteArray &data, const char *contentType)
@@ -94,6 +107,20 @@ void Call::bytes(const QByteArray &data, const char *contentType)
 QString htmlEscape(const QString &text)
 {
     return text.toHtmlEscaped();
+}
+
+bool isLoopbackHost(const QString &hostHeader)
+{
+    QString host = hostHeader.trimmed().toLower();
+    if (host.startsWith(QLatin1Char('['))) {
+        host = host.mid(1, host.indexOf(QLatin1Char(']')) - 1);
+    } else if (host.count(QLatin1Char(':')) == 1) {
+        host = host.left(host.indexOf(QLatin1Char(':')));
+    }
+    if (host == QLatin1String("localhost") || host == QLatin1String("::1"))
+        return true;
+    static const QRegularExpression loopbackV4(QStringLiteral("^127\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
+    return loopbackV4.match(host).hasMatch();
 }
 
 bool isLocalPath(const QString &path)

@@ -27,6 +27,9 @@ public:
     // "http://" + the host the client addressed, for links back to this service.
     QString baseUrl() const;
     QString cookie(const char *name) const;
+    // A browser's form posts here only from this service's own pages: the
+    // Origin, or else the Referer, names this host. Requests with neither pass.
+    bool comesFromThisSite() const;
 
     void reply(const Tags &tags);
     void page(const QString &title, const QString &bodyHtml, int status = 200);
@@ -44,5 +47,7 @@ private:
 };
 
 QString htmlEscape(const QString &text);
+// "localhost", "127.x.x.x" or "[::1]", with or without a port.
+bool isLoopbackHost(const QString &hostHeader);
 // A page path that stays on this site ("/umc/..."), never another host.
 bool isLocalPath(const QString &path);

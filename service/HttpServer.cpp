@@ -32,58 +32,38 @@ bool waitFor(int sock, short events, int timeoutMs)
     return result > 0;
 }
 
-// One connection. Before each request it reads the request line and makes
-// the library's parser accept it: every "?" after the first in the target
-// is written "%3F"; the target as received is kept for the handlers.
+// One request of a connection, read whole by the gate. Its request line is
+// made acceptable to the library's parser: every "?" after the first in the
+// target is written "%3F"; the target as received is kept for the handlers.
 class ConnectionStream : public httplib::Stream
 {
 public:
-    ConnectionStream(int sock, int readTimeoutMs, int writeTimeoutMs)
+    ConnectionStream(int sock, std::string bytes, int readTimeoutMs, int writeTimeoutMs)
         : m_sock(sock)
         , m_readTimeoutMs(readTimeoutMs)
         , m_writeTimeoutMs(writeTimeoutMs)
+        , m_buffer(std::move(bytes))
     {
+        rewriteTarget();
     }
 
-    // Waits up to timeoutMs for the next request to begin.
-    bool waitForRequest(int timeoutMs) const
-    {
-        return m_offset < m_buffer.size() || waitFor(m_sock, POLLIN, timeoutMs);
-    }
-
-    // Prepares the next request line; false when the connection ends first.
-    bool beginRequest()
-    {
-        size_t end;
-        while ((end = m_buffer.find('\n', m_offset)) == std::string::npos) {
-            if (m_buffer.size() - m_offset > MaxLineBytes || !fill())
-                return m_offset < m_buffer.size(); // the library answers what is there
-        }
-        std::string line = m_buffer.substr(m_offset, end - m_offset);
-        const size_t first = line.find(' ');
-        const size_t last = line.rfind(' ');
-        if (first == std::string::npos || last <= first)
-            return true;
-        m_rawTarget = line.substr(first + 1, last - first - 1);
-        const size_t question = m_rawTarget.find('?');
-        if (question == std::string::npos || m_rawTarget.find('?', question + 1) == std::string::npos)
-            return true;
-        std::string target = m_rawTarget.substr(0, question + 1);
-        for (size_t i = question + 1; i < m_rawTarget.size(); ++i)
-            target += m_rawTarget[i] == '?' ? std::string("%3F") : std::string(1, m_rawTarget[i]);
-        line = line.substr(0, first + 1) + target + line.substr(last);
-        m_buffer.replace(m_offset, end - m_offset, line);
-        return true;
-    }
+    // What arrived after this request: the beginning of the next one.
+    std::string rest() const { return m_buffer.substr(std::min(m_offset, m_buffer.size())); }
+    // Whether the library has read this many bytes of the connection.
+    bool consumed(size_t bytes) const { return m_readBefore + m_offset >= bytes + m_grown; }
 
     const std::string &rawTarget() const { return m_rawTarget; }
 
-    bool is_readable() const override { return waitForRequest(m_readTimeoutMs); }
+    bool is_readable() const override
+    {
+        return m_offset < m_buffer.size() || waitFor(m_sock, POLLIN, m_readTimeoutMs);
+    }
     bool is_writable() const override { return waitFor(m_sock, POLLOUT, m_writeTimeoutMs); }
 
     ssize_t read(char *ptr, size_t size) override
     {
         if (m_offset >= m_buffer.size()) {
+            m_readBefore += m_buffer.size();
             m_buffer.clear();
             m_offset = 0;
             if (!fill())
@@ -125,7 +105,27 @@ public:
     socket_t socket() const override { return m_sock; }
 
 private:
-    static constexpr size_t MaxLineBytes = 64 * 1024;
+    void rewriteTarget()
+    {
+        const size_t end = m_buffer.find('\n');
+        if (end == std::string::npos)
+            return;
+        std::string line = m_buffer.substr(0, end);
+        const size_t first = line.find(' ');
+        const size_t last = line.rfind(' ');
+        if (first == std::string::npos || last <= first)
+            return;
+        m_rawTarget = line.substr(first + 1, last - first - 1);
+        const size_t question = m_rawTarget.find('?');
+        if (question == std::string::npos || m_rawTarget.find('?', question + 1) == std::string::npos)
+            return;
+        std::string target = m_rawTarget.substr(0, question + 1);
+        for (size_t i = question + 1; i < m_rawTarget.size(); ++i)
+            target += m_rawTarget[i] == '?' ? std::string("%3F") : std::string(1, m_rawTarget[i]);
+        line = line.substr(0, first + 1) + target + line.substr(last);
+        m_grown = line.size() - end;
+        m_buffer.replace(0, end, line);
+    }
 
     bool fill()
     {
@@ -147,6 +147,8 @@ private:
     int m_writeTimeoutMs;
     std::string m_buffer;
     size_t m_offset = 0;
+    size_t m_readBefore = 0; // bytes read and dropped from the buffer
+    size_t m_grown = 0;      // bytes the rewritten target added
     std::string m_rawTarget;
 };
 
@@ -157,32 +159,54 @@ int HttpServer::currentSocket()
     return servedSocket;
 }
 
+HttpServer::HttpServer(const GateLimits &limits, int workerCount)
+    : m_workers(std::make_unique<httplib::ThreadPool>(size_t(workerCount)))
+{
+    // The library's own queue only passes accepted sockets to the gate.
+    new_task_queue = [] { return new httplib::ThreadPool(1); };
+    set_payload_max_length(limits.maxBodyBytes);
+    m_gate = std::make_unique<RequestGate>(limits, [this](ReadyConnection connection) {
+        auto shared = std::make_shared<ReadyConnection>(std::move(connection));
+        m_workers->enqueue([this, shared] { serve(std::move(*shared)); });
+    });
+}
+
+HttpServer::~HttpServer()
+{
+    m_workers->shutdown(); // requests being answered finish; the server has stopped, so their connections close
+    m_gate.reset();        // connections still being read close
+}
+
 bool HttpServer::process_and_close_socket(socket_t sock)
 {
-    servedSocket = sock;
     // Headers and body leave in separate writes; without this the second waits for a delayed ACK.
     const int one = 1;
     setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    ConnectionStream stream(sock, int(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000),
-                            int(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000));
-    const auto restoreTarget = [&stream](httplib::Request &request) { request.target = stream.rawTarget(); };
+    m_gate->adopt(sock);
+    return true;
+}
 
-    bool ok = true;
-    const int keepAliveMs = int(keep_alive_timeout_sec_ * 1000);
-    for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
-        // Wait for the next request in short steps, so that stopping the server is quick.
-        bool ready = false;
-        for (int waited = 0; !ready && waited < keepAliveMs && svr_sock_ != INVALID_SOCKET; waited += 100)
-            ready = stream.waitForRequest(100);
-        if (!ready || !stream.beginRequest())
-            break;
-        bool closed = false;
-        ok = process_request(stream, left == 1, closed, restoreTarget);
-        if (!ok || closed)
-            break;
-    }
+void HttpServer::serve(ReadyConnection connection)
+{
+    servedSocket = connection.sock;
+    ConnectionStream stream(connection.sock, std::move(connection.bytes),
+                            int(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000),
+                            int(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000));
+    const auto prepare = [&stream](httplib::Request &request) {
+        request.target = stream.rawTarget();
+        if (request.ranges.size() > 1)
+            request.ranges.clear();
+    };
+    const bool last = connection.served + 1 >= int(keep_alive_max_count_);
+    bool closed = false;
+    const bool ok = process_request(stream, last, closed, prepare);
     servedSocket = -1;
-    shutdown(sock, SHUT_RDWR);
-    close(sock);
-    return ok;
+    // A request the library refused before reading its body (a form over its
+    // size) leaves the body unread: it must not be read as the next request.
+    if (ok && !closed && !last && is_running() && stream.consumed(connection.requestBytes)) {
+        m_gate->adopt(connection.sock, stream.rest(), connection.served + 1);
+        return;
+    }
+    shutdown(connection.sock, SHUT_RDWR);
+    close(connection.sock);
 }

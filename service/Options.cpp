@@ -1,10 +1,14 @@
 #include "Options.h"
 
+#include <QHash>
+
 #include <cstdio>
 
 static const char Usage[] =
     "usage: tovalu-service [--listen HOST:PORT]... [--data DIR] [--request-log FILE]\n"
     "                      [--settle-ms N] [--update-file PATH] [--update-key PEM]\n"
+    "                      [--header-timeout-ms N] [--idle-timeout-ms N] [--max-connections N]\n"
+    "                      [--login-failures N] [--sms-sends N] [--limit-window-s N]\n"
     "  --listen HOST:PORT  address to serve (repeatable; port 0 picks a free port;\n"
     "                      default 127.0.0.1:8080)\n"
     "  --data DIR          keep the database in DIR (created and seeded on first start);\n"
@@ -12,7 +16,14 @@ static const char Usage[] =
     "  --request-log FILE  append every request to FILE, one JSON object a line\n"
     "  --settle-ms N       milliseconds an order spends submitted, then recharging (15000)\n"
     "  --update-file PATH  executable offered by the version check\n"
-    "  --update-key PEM    Ed25519 private key that signs the update file\n";
+    "  --update-key PEM    Ed25519 private key that signs the update file\n"
+    "  --header-timeout-ms N  time from a request's first byte to its header's end, and\n"
+    "                         for a body besides a second per 16 KiB (5000)\n"
+    "  --idle-timeout-ms N    time a connection may wait for its next request (5000)\n"
+    "  --max-connections N    connections read at once; the longest idle makes room (4096)\n"
+    "  --login-failures N     failed logins an account may have within the window (10)\n"
+    "  --sms-sends N          SMS codes an account may be sent within the window (5)\n"
+    "  --limit-window-s N     the window of the two limits above, seconds (600)\n";
 
 static std::optional<Listener> parseListener(const QString &text)
 {
@@ -27,6 +38,20 @@ static std::optional<Listener> parseListener(const QString &text)
     if (!ok || port < 0 || port > 65535 || host.isEmpty())
         return std::nullopt;
     return Listener{host, port};
+}
+
+// The options that take a whole number above 0, and where each goes.
+using LimitSetter = void (*)(Options &, int);
+static QHash<QString, LimitSetter> positiveLimits()
+{
+    return {
+        {QStringLiteral("--header-timeout-ms"), [](Options &o, int n) { o.limits.headerTimeoutMs = o.limits.bodyGraceMs = n; }},
+        {QStringLiteral("--idle-timeout-ms"), [](Options &o, int n) { o.limits.idleTimeoutMs = n; }},
+        {QStringLiteral("--max-connections"), [](Options &o, int n) { o.limits.maxConnections = size_t(n); }},
+        {QStringLiteral("--login-failures"), [](Options &o, int n) { o.loginFailures = n; }},
+        {QStringLiteral("--sms-sends"), [](Options &o, int n) { o.smsSends = n; }},
+        {QStringLiteral("--limit-window-s"), [](Options &o, int n) { o.limitWindowS = n; }},
+    };
 }
 
 std::optional<Options> Options::parse(const QStringList &arguments)
@@ -59,6 +84,12 @@ std::optional<Options> Options::parse(const QStringList &arguments)
             options.settleMs = value.toInt(&ok);
             if (!ok || options.settleMs < 1)
                 return fail(QStringLiteral("bad --settle-ms %1").arg(value));
+        } else if (const auto limit = positiveLimits().value(name)) {
+            bool ok = false;
+            const int number = value.toInt(&ok);
+            if (!ok || number < 1)
+                return fail(QStringLiteral("bad %1 %2").arg(name, value));
+            limit(options, number);
         } else if (name == QLatin1String("--update-file")) {
             options.updateFile = value;
         } else if (name == QLatin1String("--update-key")) {

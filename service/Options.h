@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RequestGate.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,10 @@ struct Options
     int settleMs = 15000;  // time an order stays in each of "已提交" and "充值中"
     QString updateFile;
     QString updateKey;
+    GateLimits limits;        // what a connection may send, and how slowly
+    int loginFailures = 10;   // failed logins an account may have within limitWindowS
+    int smsSends = 5;         // SMS codes an account may be sent within limitWindowS
+    int limitWindowS = 600;
 
     bool help = false;     // --help: print the usage and end
 

@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 RequestLog::RequestLog(const QString &file)
@@ -18,7 +20,7 @@ void RequestLog::record(const httplib::Request &request)
 {
     const QByteArray target = QByteArray::fromStdString(request.target);
     const qsizetype question = target.indexOf('?');
-    const QByteArray body = QByteArray::fromStdString(request.body);
+    const QByteArray body = QByteArray::fromRawData(request.body.data(), qsizetype(std::min<size_t>(request.body.size(), MaxBodyBytes)));
 
     QJsonObject headers;
     for (const auto &header : request.headers)
@@ -35,29 +37,85 @@ void RequestLog::record(const httplib::Request &request)
         {"body", QString::fromLatin1(body)},
         {"headers", headers},
     };
+    if (request.body.size() > size_t(MaxBodyBytes))
+        entry.insert("body_length", qint64(request.body.size()));
 
     std::lock_guard guard(m_lock);
     entry.insert("seq", ++m_sequence);
-    if (m_entries.size() >= MaxEntries)
+    const QByteArray json = QJsonDocument(entry).toJson(QJsonDocument::Compact);
+    m_entries.append(json);
+    m_bytes += json.size();
+    while (m_entries.size() > MaxEntries || m_bytes > MaxBytes) {
+        m_bytes -= m_entries.first().size();
         m_entries.removeFirst();
-    m_entries.append(entry);
+    }
     if (m_file.isOpen()) {
-        m_file.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+        m_file.write(json + '\n');
         m_file.flush();
     }
 }
 
-QByteArray RequestLog::json() const
+namespace {
+
+// The array "[e1,e2,…]" made in blocks of about 64 KiB as the response is written.
+struct DumpCursor
 {
-    QJsonArray entries;
-    std::lock_guard guard(m_lock);
-    for (const QJsonObject &entry : m_entries)
-        entries.append(entry);
-    return QJsonDocument(entries).toJson(QJsonDocument::Compact);
+    QList<QByteArray> entries; // shares the entries' bytes; later records do not touch them
+    qsizetype next = 0;
+    bool closed = false;
+    size_t blockStart = 0;
+    QByteArray block;
+
+    static size_t length(const QList<QByteArray> &entries)
+    {
+        size_t total = 2 + size_t(std::max<qsizetype>(0, entries.size() - 1));
+        for (const QByteArray &entry : entries)
+            total += size_t(entry.size());
+        return total;
+    }
+
+    void nextBlock()
+    {
+        blockStart += size_t(block.size());
+        block = blockStart == 0 ? QByteArray("[") : QByteArray();
+        while (next < entries.size() && block.size() < (64 << 10)) {
+            if (next > 0)
+                block += ',';
+            block += entries.at(next++);
+        }
+        if (next == entries.size() && !closed) {
+            block += ']';
+            closed = true;
+        }
+    }
+};
+
+} // namespace
+
+void RequestLog::dump(httplib::Response &response) const
+{
+    auto cursor = std::make_shared<DumpCursor>();
+    {
+        std::lock_guard guard(m_lock);
+        cursor->entries = m_entries;
+    }
+    cursor->nextBlock();
+    response.set_content_provider(
+        DumpCursor::length(cursor->entries), "application/json",
+        [cursor](size_t offset, size_t length, httplib::DataSink &sink) {
+            while (offset >= cursor->blockStart + size_t(cursor->block.size())) {
+                if (cursor->closed)
+                    return false;
+                cursor->nextBlock();
+            }
+            const size_t at = offset - cursor->blockStart;
+            return sink.write(cursor->block.constData() + at, std::min(length, size_t(cursor->block.size()) - at));
+        });
 }
 
 void RequestLog::clear()
 {
     std::lock_guard guard(m_lock);
     m_entries.clear();
+    m_bytes = 0;
 }

@@ -47,7 +47,8 @@ CREATE TABLE sms_codes (
     mobile TEXT NOT NULL,
     code TEXT NOT NULL,
     expires INTEGER NOT NULL,
-    used INTEGER NOT NULL DEFAULT 0
+    used INTEGER NOT NULL DEFAULT 0,
+    tries INTEGER NOT NULL DEFAULT 0  -- wrong tries; the code is void after five
 );
 CREATE TABLE orders (
     id INTEGER PRIMARY KEY,
@@ -122,16 +123,21 @@ CREATE TABLE versions (
 
 void prepareDatabase(Database &db)
 {
+    qint64 version = 0;
     {
-        Database::Query version = db.query("PRAGMA user_version");
-        if (version.next() && version.integer(0) != 0)
-            return;
+        Database::Query q = db.query("PRAGMA user_version");
+        if (q.next())
+            version = q.integer(0);
     }
+    if (version == 1) // databases from before wrong SMS tries were counted
+        db.exec("ALTER TABLE sms_codes ADD COLUMN tries INTEGER NOT NULL DEFAULT 0; PRAGMA user_version = 2");
+    if (version != 0)
+        return;
     db.begin();
     try {
         db.exec(SchemaSql);
         seedDemoWorld(db);
-        db.exec("PRAGMA user_version = 1");
+        db.exec("PRAGMA user_version = 2");
         db.commit();
     } catch (...) {
         db.rollback();

@@ -67,6 +67,7 @@ Service::Service(const Options &options)
     , m_db(databasePath(options.dataDir))
     , m_orders(m_db, options.settleMs)
     , m_requestLog(options.requestLog)
+    , m_loginThrottle(options.loginFailures, options.limitWindowS)
     , m_update(options.updateFile, options.updateKey)
 {
     prepareDatabase(m_db);
@@ -124,7 +125,11 @@ void Service::route(const QString &path, const httplib::Request &request, httpli
         errorPage(response, 405, QStringLiteral("405 不允许的方法"), QStringLiteral("该地址不接受此请求方法。"));
         return;
     }
-    if (path.startsWith(QLatin1String("/_admin/"), Qt::CaseInsensitive) && !isLoopback(request.remote_addr)) {
+    // Only programs of this machine that address it as such: a web page in a
+    // browser here sends an Origin, and a rebound DNS name a foreign Host.
+    if (path.startsWith(QLatin1String("/_admin/"), Qt::CaseInsensitive)
+        && (!isLoopback(request.remote_addr) || request.has_header("Origin")
+            || !isLoopbackHost(QString::fromStdString(request.get_header_value("Host"))))) {
         errorPage(response, 403, QStringLiteral("403 禁止访问"), QStringLiteral("管理接口只对本机开放。"));
         return;
     }

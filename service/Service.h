@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Faults.h"
+#include "LoginThrottle.h"
 #include "Options.h"
 #include "Orders.h"
 #include "RequestLog.h"
@@ -27,6 +28,7 @@ public:
     OrderBook &orders() { return m_orders; }
     RequestLog &requestLog() { return m_requestLog; }
     Faults &faults() { return m_faults; }
+    LoginThrottle &loginThrottle() { return m_loginThrottle; }
     const UpdatePackage &update() const { return m_update; }
 
 private:
@@ -37,6 +39,7 @@ private:
     OrderBook m_orders;
     RequestLog m_requestLog;
     Faults m_faults;
+    LoginThrottle m_loginThrottle;
     UpdatePackage m_update;
     Router m_router;
     std::mutex m_lock;

@@ -7,15 +7,24 @@
 
 namespace {
 
-void login(Call &call, Database &db)
+void login(Call &call, Service &service)
 {
+    Database &db = service.db();
     const QString loginname = call.param("loginname").trimmed();
     const QString password = call.param("password");
     if (loginname.isEmpty() || password.isEmpty())
         return call.reply(Tags::status(1, QStringLiteral("请输入用户名和密码")));
     const auto account = Accounts::byLoginName(db, loginname);
-    if (!account || account->password != password.toLower())
+    if (!account)
         return call.reply(Tags::status(1, QStringLiteral("用户名或密码错误")));
+    LoginThrottle &throttle = service.loginThrottle();
+    const qint64 now = Wire::nowMs();
+    if (!throttle.allows(account->id, now))
+        return call.reply(Tags::status(1, QStringLiteral("密码错误次数过多,请%1分钟后再试").arg(throttle.windowMinutes())));
+    if (account->password != password.toLower()) {
+        throttle.failed(account->id, now);
+        return call.reply(Tags::status(1, QStringLiteral("用户名或密码错误")));
+    }
     if (!account->refused.isEmpty())
         return call.reply(Tags::status(2, account->refused));
 
@@ -109,8 +118,9 @@ void safeBind(Call &call, Database &db)
     call.reply(Tags::status(0, QStringLiteral("解除绑定成功")));
 }
 
-void smsCheck(Call &call, Database &db)
+void smsCheck(Call &call, Service &service)
 {
+    Database &db = service.db();
     const auto account = requireSession(call, db);
     if (!account)
         return;
@@ -118,6 +128,11 @@ void smsCheck(Call &call, Database &db)
     if (!checking) {
         if (account->mobile.isEmpty())
             return call.reply(Tags::status(1, QStringLiteral("帐号未绑定手机,无法发送验证码")));
+        const Options &options = service.options();
+        if (Accounts::smsCodesSentSince(db, *account, Wire::nowMs() - qint64(options.limitWindowS) * 1000)
+            >= options.smsSends)
+            return call.reply(Tags::status(1, QStringLiteral("验证码发送过于频繁,请%1分钟后再试")
+                                                  .arg((options.limitWindowS + 59) / 60)));
         Accounts::sendSmsCode(db, *account);
         return call.reply(Tags::status(0, QStringLiteral("验证码已发送")).add("mobile", account->maskedMobile()));
     }
@@ -160,11 +175,12 @@ void phoneBook(Call &call, Database &db)
 void addUserApi(Router &router, Service &service)
 {
     Database &db = service.db();
-    router.add(QStringLiteral("/api/user/login.asp"), Router::GetOrPost, withDatabase(db, login));
+    router.add(QStringLiteral("/api/user/login.asp"), Router::GetOrPost, [&service](Call &call) { login(call, service); });
     router.add(QStringLiteral("/api/user/information.asp"), Router::GetOrPost, withDatabase(db, information));
     router.add(QStringLiteral("/api/user/balance.asp"), Router::GetOrPost, withDatabase(db, balance));
     router.add(QStringLiteral("/api/user/pickjf.asp"), Router::GetOrPost, withDatabase(db, pickPoints));
     router.add(QStringLiteral("/api/user/safebind.asp"), Router::GetOrPost, withDatabase(db, safeBind));
-    router.add(QStringLiteral("/api/user/smscheck.asp"), Router::GetOrPost, withDatabase(db, smsCheck));
+    router.add(QStringLiteral("/api/user/smscheck.asp"), Router::GetOrPost,
+               [&service](Call &call) { smsCheck(call, service); });
     router.add(QStringLiteral("/api/user/phonebook.asp"), Router::Post, withDatabase(db, phoneBook));
 }

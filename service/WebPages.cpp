@@ -5,6 +5,7 @@
 #include "Service.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 // The web side of the service that the client opens in a browser: the
 // signed-in jumps, the account portal, the web version, the upgrade payment
@@ -72,6 +73,10 @@ void subLogin(Call &call, Database &)
     const QString target = trailingParam(call, "jumpurl");
     if (isLocalPath(target))
         return call.redirect(target);
+    const QUrl url(target, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return call.page(QStringLiteral("地址无效"), QStringLiteral("<p>跳转地址无效。</p>"), 400);
     call.page(QStringLiteral("即将离开Tovalu"), QStringLiteral("<p>您将前往: %1</p>").arg(link(target, target)));
 }
 
@@ -493,20 +498,28 @@ void addWebPages(Router &router, Service &service)
 {
     Database &db = service.db();
     const int both = Router::GetOrPost;
+    // Pages whose form changes something take posts from this site's own pages only.
+    const auto form = [&db](void (*handler)(Call &, Database &)) -> Router::Handler {
+        return [&db, handler](Call &call) {
+            if (call.isPost() && !call.comesFromThisSite())
+                return call.page(QStringLiteral("403 禁止访问"), QStringLiteral("<p>请从本站页面提交表单。</p>"), 403);
+            handler(call, db);
+        };
+    };
     router.add(QStringLiteral("/api/user/gotxz.asp"), Router::Get, withDatabase(db, portalJump));
     router.add(QStringLiteral("/page/Quicklogin/"), Router::Get, withDatabase(db, webQuickLogin));
     router.add(QStringLiteral("/page/login/sublogin.asp"), Router::Get, withDatabase(db, subLogin));
-    router.add(QStringLiteral("/api/user/newup.asp"), both, withDatabase(db, upgradePayment));
-    router.add(QStringLiteral("/api/order/ts.asp"), both, withDatabase(db, complaint));
+    router.add(QStringLiteral("/api/user/newup.asp"), both, form(upgradePayment));
+    router.add(QStringLiteral("/api/order/ts.asp"), both, form(complaint));
 
     router.add(QStringLiteral("/umc/"), Router::Get, withDatabase(db, portalHome));
-    router.add(QStringLiteral("/umc/fund/deposit/"), both, withDatabase(db, deposit));
+    router.add(QStringLiteral("/umc/fund/deposit/"), both, form(deposit));
     router.add(QStringLiteral("/umc/helpcenter/"), Router::Get, withDatabase(db, helpCenter));
     router.add(QStringLiteral("/umc/helpcenter/detail/"), Router::Get, withDatabase(db, helpCenter));
-    router.add(QStringLiteral("/umc/mall/detail/index.html"), both, withDatabase(db, mallItem));
+    router.add(QStringLiteral("/umc/mall/detail/index.html"), both, form(mallItem));
     router.add(QStringLiteral("/umc/notice/"), Router::Get, withDatabase(db, notice));
-    router.add(QStringLiteral("/umc/security/"), both, withDatabase(db, security));
-    router.add(QStringLiteral("/umc/bind/"), both, withDatabase(db, bindShop));
+    router.add(QStringLiteral("/umc/security/"), both, form(security));
+    router.add(QStringLiteral("/umc/bind/"), both, form(bindShop));
     router.add(QStringLiteral("/umc/reg/phone/"), Router::Get, withDatabase(db, registration));
     router.add(QStringLiteral("/umc/forgot/password/"), Router::Get, withDatabase(db, forgotPassword));
 

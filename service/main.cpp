@@ -42,9 +42,7 @@ int main(int argc, char **argv)
 
     std::vector<std::unique_ptr<HttpServer>> servers;
     for (const Listener &listener : options->listeners) {
-        auto server = std::make_unique<HttpServer>();
-        server->new_task_queue = [] { return new httplib::ThreadPool(24); };
-        server->set_payload_max_length(1 << 20);
+        auto server = std::make_unique<HttpServer>(options->limits);
         server->set_keep_alive_max_count(100);
         const auto handle = [&service](const httplib::Request &request, httplib::Response &response) {
             service->handle(request, response);

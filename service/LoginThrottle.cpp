@@ -1,0 +1,30 @@
+#include "LoginThrottle.h"
+
+LoginThrottle::LoginThrottle(int maxFailures, int windowS)
+    : m_maxFailures(maxFailures)
+    , m_windowMs(qint64(windowS) * 1000)
+{
+}
+
+QList<qint64> &LoginThrottle::recent(qint64 accountId, qint64 nowMs)
+{
+    QList<qint64> &times = m_failures[accountId];
+    while (!times.isEmpty() && times.first() <= nowMs - m_windowMs)
+        times.removeFirst();
+    return times;
+}
+
+bool LoginThrottle::allows(qint64 accountId, qint64 nowMs)
+{
+    const bool allowed = recent(accountId, nowMs).size() < m_maxFailures;
+    if (m_failures.value(accountId).isEmpty())
+        m_failures.remove(accountId);
+    return allowed;
+}
+
+void LoginThrottle::failed(qint64 accountId, qint64 nowMs)
+{
+    QList<qint64> &times = recent(accountId, nowMs);
+    if (times.size() < m_maxFailures)
+        times.append(nowMs);
+}
