@@ -1,5 +1,7 @@
 #include "recharge/SubmitChecks.h"
 
+#include "core/Money.h"
+
 #include <optional>
 
 namespace {
@@ -54,9 +56,7 @@ bool keyMissing(const AccountState &account)
 
 bool balanceBelow(const QString &balance, const QString &amount)
 {
-    const auto have = number(balance);
-    const auto need = number(amount);
-    return have && need && *have < *need;
+    return Money::fromText(balance) < Money::fromText(amount);
 }
 
 QString checkNumberOrder(const NumberOrderFields &f, const AccountState &account)

@@ -1,6 +1,7 @@
 #include "recharge/SubmitReplies.h"
 
 #include "core/AppContext.h"
+#include "core/Money.h"
 #include "net/Http.h"
 #include "net/Reply.h"
 #include "ui/MessageBox.h"
@@ -13,14 +14,6 @@ const QString kFormHeader = QStringLiteral("Content-Type: application/x-www-form
 QString tag(const QString &reply, const char *name)
 {
     return TagValue(reply, QLatin1String(name)).value_or(QString());
-}
-
-// The balance with two decimals; text that is not a number is shown as it came.
-QString twoDecimals(const QString &balance)
-{
-    bool ok = false;
-    const double value = balance.trimmed().toDouble(&ok);
-    return ok ? QString::number(value, 'f', 2) : balance;
 }
 } // namespace
 
@@ -89,7 +82,7 @@ void SubmitReplies::refreshBalance(const QString &body)
     if (!alive)
         return;
     if (const auto balance = TagValue(reply, QStringLiteral("balance")); balance && m_context.hooks.showBalance)
-        m_context.hooks.showBalance(twoDecimals(*balance));
+        m_context.hooks.showBalance(Money::fromText(*balance).toText(2));
 }
 
 void SubmitReplies::askForPhoneVerification()
