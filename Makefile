@@ -1,8 +1,11 @@
 # The two commands of the README: `make run` and `make test`.
+# Also: `make package` (Debian packages) and `make test-sanitize`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+RELEASE_BUILD ?= build-release
+SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test package test-sanitize clean
 
 all: build
 
@@ -21,5 +24,26 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# A release signs its updates with the product's own key:
+#   make package UPDATE_KEY=/path/to/release-update.pub.pem
+package: deps
+	@if [ -z "$(UPDATE_KEY)" ]; then \
+	  echo "make package: name the release update key (an Ed25519 public key in PEM form):"; \
+	  echo "  make package UPDATE_KEY=/path/to/release-update.pub.pem"; \
+	  exit 2; \
+	fi
+	@cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVALU_BUILD_TESTS=OFF \
+	  -DTOVALU_UPDATE_PUBLIC_KEY=$(abspath $(UPDATE_KEY)) >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	@cd $(RELEASE_BUILD) && cpack
+
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVALU_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) -R '^(unit|gui|service)/'
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(RELEASE_BUILD) $(SANITIZE_BUILD)

@@ -1,4 +1,5 @@
 #include "core/AppContext.h"
+#include "core/DataFolder.h"
 #include "app/FormMain.h"
 #include "app/Startup.h"
 #include "ui/AppFont.h"
@@ -15,7 +16,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/tovalu.svg")));
     applyApplicationFont();
 
-    AppContext context(QCoreApplication::applicationDirPath(), app.arguments().mid(1));
+    AppContext context(clientDataFolder(QCoreApplication::applicationDirPath(), userDataFolder()),
+                       app.arguments().mid(1));
     Startup startup(context);
     FormMain *main = startup.run();
     if (!main)

@@ -37,6 +37,7 @@ FormMain *Startup::run()
     SkinFolder::install(m_context.skinFolder());
 
     m_updater = std::make_unique<Updater>(m_context.settings, m_context.api, *this);
+    m_updater->setPageOpener([this](const QString &url) { m_context.OpenUrl(url, m_context.settings.IEForce); });
     m_context.hooks.checkForUpdate = [updater = m_updater.get()](int channel) {
         return updater->CheckForUpdate(channel);
     };

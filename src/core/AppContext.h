@@ -28,8 +28,10 @@ class UsbKey;
 class AppContext
 {
 public:
-    // appFolder: the folder of the executable, where config.ini and the
-    // "Skin" folder live; arguments: the command line after the program name.
+    // appFolder: where config.ini, pb.db and the "Skin" folder live (the
+    // executable's folder, or the per-user data folder when that one cannot
+    // be written: see clientDataFolder); arguments: the command line after
+    // the program name.
     AppContext(const QString &appFolder, const QStringList &arguments);
     ~AppContext();
 

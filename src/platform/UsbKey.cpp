@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 // The maker's library uses the Windows calling convention of its platform.
@@ -29,7 +30,13 @@ UsbKeyLibrary::UsbKeyLibrary(const QString &libraryPath)
 
 QString UsbKeyLibrary::defaultLibraryPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(kLibraryName);
+    const QDir executableFolder(QCoreApplication::applicationDirPath());
+    const QString beside = executableFolder.filePath(kLibraryName);
+    // An installed client has no library beside it in the system's program
+    // folder; a key library installed with it sits in its own library folder.
+    const QString installed =
+        QDir::cleanPath(executableFolder.filePath(QStringLiteral("../lib/tovalu/") + kLibraryName));
+    return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? installed : beside;
 }
 
 std::optional<QByteArray> UsbKeyLibrary::readHardwareId(const QByteArray &findCode) const

@@ -1,8 +1,9 @@
 #include "update/UpdatePackage.h"
 
-#include "update/UpdateKey.h"
+#include "BuildConfig.h"
 
 #include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include <memory>
 
@@ -17,6 +18,21 @@ bool isPlatformExecutable(const QByteArray &bytes)
 #endif
 }
 
+namespace {
+// The built-in update key, or null when it is not an Ed25519 public key.
+EVP_PKEY *updateKey()
+{
+    const QByteArray der = QByteArray::fromBase64(QByteArray(BuildConfig::UpdatePublicKey));
+    const auto *bytes = reinterpret_cast<const unsigned char *>(der.constData());
+    EVP_PKEY *key = d2i_PUBKEY(nullptr, &bytes, der.size());
+    if (key && EVP_PKEY_id(key) != EVP_PKEY_ED25519) {
+        EVP_PKEY_free(key);
+        return nullptr;
+    }
+    return key;
+}
+} // namespace
+
 bool isSigned(const QByteArray &bytes, const QString &signatureBase64)
 {
     constexpr qsizetype kSignatureSize = 64;
@@ -25,10 +41,7 @@ bool isSigned(const QByteArray &bytes, const QString &signatureBase64)
     if (!decoded || decoded.decoded.size() != kSignatureSize)
         return false;
 
-    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, UpdatePublicKey.data(),
-                                    UpdatePublicKey.size()),
-        &EVP_PKEY_free);
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(updateKey(), &EVP_PKEY_free);
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
                                                                          &EVP_MD_CTX_free);
     if (!key || !context

@@ -1,5 +1,6 @@
 #include "update/Updater.h"
 
+#include "core/DataFolder.h"
 #include "core/Settings.h"
 #include "net/Down.h"
 #include "net/Http.h"
@@ -12,6 +13,7 @@
 #include "update/UpdateVersion.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 Updater::Updater(const Settings &settings, const ServiceApi &api, UpdateHost &host, QObject *parent)
@@ -32,6 +34,11 @@ void Updater::setExecutablePath(const QString &path)
 void Updater::setClientVersion(int major, int minor, int revision)
 {
     m_clientNumber = UpdateVersion::number(major, minor, revision);
+}
+
+void Updater::setPageOpener(std::function<void(const QString &url)> openPage)
+{
+    m_openPage = std::move(openPage);
 }
 
 int Updater::CheckForUpdate(int channel)
@@ -62,6 +69,11 @@ int Updater::CheckForUpdate(int channel)
     };
     const QString message = lines.join(QStringLiteral("\r\n"));
 
+    if (!isWritableFolder(QFileInfo(m_executablePath).absolutePath())) {
+        announceForPackageManager(message);
+        return 1;
+    }
+
     if (testChannel) {
         if (MessageBox::show(nullptr, MessageBox::Question, QStringLiteral("询问"), message,
                              MessageBox::YesNo)
@@ -90,4 +102,15 @@ void Updater::InstallUpdate(const QByteArray &bytes)
     }
     MessageBox::information(nullptr, QStringLiteral("版本升级完成，请重新启动软件！"));
     m_host.closeAllWindows();
+}
+
+void Updater::announceForPackageManager(const QString &announcement)
+{
+    // Replacing a file the package manager owns would leave a half-updated
+    // package behind; the agent updates the package instead.
+    MessageBox::information(nullptr, announcement + QStringLiteral("\r\n\r\n")
+                                         + QStringLiteral("本机的Tovalu由系统的软件包管理器安装，无法自动升级。"
+                                                          "请用软件包管理器升级，或从即将打开的下载页面获取新版本。"));
+    if (m_openPage)
+        m_openPage(QStringLiteral("http://") + m_api.PortalHost() + QStringLiteral("/download/"));
 }

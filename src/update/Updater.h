@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class ServiceApi;
 class Settings;
 class UpdateHost;
@@ -16,7 +18,9 @@ class UpdateHost;
 // platform's executable and carries a valid signature from the update key
 // replaces the running executable (the old one is kept as its ".bak" backup),
 // the agent is told to restart and every window closes. Anything else is
-// refused and nothing on disk changes.
+// refused and nothing on disk changes. A client installed where the agent
+// cannot write (a system package) is updated by the package manager: the
+// check announces the new version and opens the download page instead.
 class Updater : public QObject
 {
     Q_OBJECT
@@ -36,8 +40,12 @@ public:
     void setExecutablePath(const QString &path);
     // The version this client calls its own: the built version unless changed.
     void setClientVersion(int major, int minor, int revision);
+    // Opens a web page for the agent: the download page of an installed client.
+    void setPageOpener(std::function<void(const QString &url)> openPage);
 
 private:
+    void announceForPackageManager(const QString &announcement);
+
     const Settings &m_settings;
     const ServiceApi &m_api;
     UpdateHost &m_host;
@@ -45,4 +53,5 @@ private:
     qint64 m_clientNumber;
     // The signature announced with the version being downloaded.
     QString m_expectedSignature;
+    std::function<void(const QString &url)> m_openPage;
 };

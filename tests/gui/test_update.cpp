@@ -7,6 +7,7 @@
 
 #include "CannedHttpServer.h"
 #include "FakeUpdateHost.h"
+#include "ReadOnlyFolder.h"
 #include "UpdateSigning.h"
 
 #include <QDir>
@@ -207,6 +208,27 @@ private slots:
         QCOMPARE(MessageBox::records().size(), 1);
         QTEST(MessageBox::records().first().icon, "icon");
         QTEST(MessageBox::records().first().text, "text");
+    }
+
+    void installedPackageIsNotReplaced()
+    {
+        QStringList opened;
+        m_updater->setPageOpener([&opened](const QString &url) { opened.append(url); });
+        m_updater->setExecutablePath(QDir(readOnlyFolder(m_dir->path())).filePath(QStringLiteral("tovalu")));
+        offer(QStringLiteral("168"), UpdateSigning::signWithTestKey(kNewExecutable));
+        m_server->serve(kDownloadPath, kNewExecutable);
+
+        QCOMPARE(m_updater->CheckForUpdate(0), 1);
+
+        const QList<MessageBox::Record> records = MessageBox::records();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().icon, MessageBox::Information);
+        QVERIFY(records.first().text.startsWith(QStringLiteral("发现最新稳定版本，请升级！\r\n")));
+        QVERIFY(records.first().text.endsWith(QStringLiteral("请用软件包管理器升级，或从即将打开的下载页面获取新版本。")));
+        QCOMPARE(opened, QStringList(QStringLiteral("http://") + m_api->PortalHost() + QStringLiteral("/download/")));
+        // Nothing is fetched, the window stays usable.
+        QVERIFY(m_window->updating.isEmpty());
+        QCOMPARE(m_server->targets().size(), 1);
     }
 
     void install_data()
