@@ -10,6 +10,7 @@
 #include "net/Down.h"
 #include "platform/NotificationArea.h"
 #include "platform/SkinEngine.h"
+#include "recharge/RechargePanel.h"
 #include "settings/FormConfig.h"
 #include "settings/FormVerifyCode.h"
 #include "upgrade/FormLevelUp.h"
@@ -27,7 +28,6 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QScreen>
-#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -112,8 +112,8 @@ void FormMain::openWindowsFromHere()
 
 void FormMain::buildRegions()
 {
-    buildRechargeArea();
-    m_panel = new AccountPanel(m_context, *Down1, FrameCZ[0], this);
+    m_recharge = new RechargePanel(m_context, this);
+    m_panel = new AccountPanel(m_context, *Down1, m_recharge->FrameCZ[0], this);
 
     FrameUpdate = new QFrame(this);
     Controls::place(FrameUpdate, QStringLiteral("FrameUpdate"), {720, 3240, 3300, 600});
@@ -125,36 +125,7 @@ void FormMain::buildRegions()
 
     buildOrderList();
     buildToolBar();
-}
-
-void FormMain::buildRechargeArea()
-{
-    TabStrip1 = new QTabBar(this);
-    Controls::place(TabStrip1, QStringLiteral("TabStrip1"), {120, 1200, 4455, 285});
-    TabStrip1->setExpanding(true);
-    TabStrip1->setDrawBase(false);
-    for (const QString &caption : {QStringLiteral("话费充值"), QStringLiteral("QQ充值"), QStringLiteral("游戏充值"),
-                                   QStringLiteral("流量充值")})
-        TabStrip1->addTab(caption);
-
-    for (int i = 0; i < int(FrameCZ.size()); ++i) {
-        FrameCZ[i] = new QFrame(this);
-        Controls::place(FrameCZ[i], QStringLiteral("FrameCZ_%1").arg(i), {120, 1480, 4455, 2255});
-        FrameCZ[i]->setFrameShape(QFrame::StyledPanel);
-        // The recharge frames wait for the first login; the batch frame is
-        // reached only from the phone-credit frame.
-        FrameCZ[i]->setEnabled(i == 4);
-    }
-    connect(TabStrip1, &QTabBar::currentChanged, this, &FormMain::showRechargeFrame);
-    showRechargeFrame(0);
-}
-
-void FormMain::showRechargeFrame(int index)
-{
-    for (int i = 0; i < int(FrameCZ.size()); ++i) {
-        FrameCZ[i]->move(twips(120), twips(1480));
-        FrameCZ[i]->setVisible(i == index);
-    }
+    connect(m_recharge, &RechargePanel::orderListTopChanged, this, &FormMain::placeOrderList);
 }
 
 void FormMain::buildOrderList()
@@ -264,6 +235,10 @@ void FormMain::load()
         if (!alive || isUnloading(this))
             return;
     }
+    m_recharge->selectFirstChannel();
+    if (!alive)
+        return;
+    m_recharge->limitAmountBoxes();
 
     m_formTray = new FormTray(m_context, this);
     connect(m_formTray, &FormTray::restoreRequested, this, &FormMain::restoreFromTray);
@@ -275,8 +250,7 @@ void FormMain::load()
 
 void FormMain::enableRechargeFrames()
 {
-    for (int i = 0; i < 4; ++i)
-        FrameCZ[i]->setEnabled(true);
+    m_recharge->enableFrames();
 }
 
 void FormMain::setUpdating(bool busy)
@@ -361,6 +335,14 @@ void FormMain::layoutToHeight()
         popup->setGeometry(FrameList->x(), toolTop - twips(PopupGapTwips) - popup->height(), FrameList->width(),
                            popup->height());
     update();
+}
+
+void FormMain::placeOrderList(int topTwips)
+{
+    const int top = twips(topTwips);
+    FrameList->move(FrameList->x(), top);
+    FrameList->resize(FrameList->width(), Icon1->y() - top - twips(200));
+    ListView1->setGeometry(0, 0, FrameList->width(), FrameList->height());
 }
 
 void FormMain::closeEvent(QCloseEvent *event)

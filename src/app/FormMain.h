@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-#include <array>
 #include <functional>
 
 class AppContext;
@@ -15,10 +14,10 @@ class FormTray;
 class LoginPrompt;
 class QFrame;
 class QLabel;
-class QTabBar;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
+class RechargePanel;
 class SessionLogin;
 
 // The main window "Tovalu智能充值系统": a fixed-width frame whose height the
@@ -50,6 +49,7 @@ public:
     SessionLogin *login() const { return m_login; }
     LoginPrompt *loginPrompt() const { return m_prompt; }
     FormTray *formTray() const { return m_formTray; }
+    RechargePanel &recharge() const { return *m_recharge; }
 
     // LoginHost
     QWidget *mainWindow() override { return this; }
@@ -64,8 +64,6 @@ public:
 
     QFrame *FrameUpdate;
     QLabel *LabelUpdate;
-    QTabBar *TabStrip1;
-    std::array<QFrame *, 5> FrameCZ;
     QFrame *FrameList;
     QTreeWidget *ListView1;
     QFrame *FrameSearch;
@@ -95,11 +93,11 @@ protected:
 private:
     void openWindowsFromHere();
     void buildRegions();
-    void buildRechargeArea();
     void buildOrderList();
     void buildToolBar();
     void createOrderColumns();
-    void showRechargeFrame(int index);
+    // The order list starts at top and ends above the tool bar.
+    void placeOrderList(int topTwips);
     void layoutToHeight();
     void onUserNameClicked();
     // A tool that needs a session: the window behind entry (a hook of the
@@ -108,6 +106,7 @@ private:
 
     AppContext &m_context;
     AccountPanel *m_panel = nullptr;
+    RechargePanel *m_recharge = nullptr;
     SessionLogin *m_login = nullptr;
     LoginPrompt *m_prompt = nullptr;
     FormTray *m_formTray = nullptr;

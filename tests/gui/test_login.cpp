@@ -10,6 +10,7 @@
 #include "account/SessionLogin.h"
 #include "core/Clock.h"
 #include "app/FormMain.h"
+#include "recharge/RechargePanel.h"
 #include "ui/ClickableLabel.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
@@ -146,7 +147,7 @@ void TestLogin::loginByHand()
     QCOMPARE(panel.JiFen->text(), points);
     QCOMPARE(panel.DisTimes->text(), discount);
     for (int i = 0; i < 4; ++i)
-        QVERIFY(main.FrameCZ[i]->isEnabled());
+        QVERIFY(main.recharge().FrameCZ[i]->isEnabled());
     QCOMPARE(client.orderListLoads, QStringList{QStringLiteral("|")});
     // The seeded world has a notice dated today.
     QCOMPARE(client.noticesShown, 1);

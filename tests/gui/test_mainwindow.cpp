@@ -8,6 +8,7 @@
 #include "app/FormTray.h"
 #include "app/SkinFolder.h"
 #include "app/Startup.h"
+#include "recharge/RechargePanel.h"
 #include "platform/Prereq.h"
 #include "ui/ClickableLabel.h"
 #include "ui/MessageBox.h"
@@ -20,6 +21,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -515,18 +517,18 @@ void TestMainWindow::regionsAtTheirPlaces()
     QPointer<FormMain> main = startup.run();
     QVERIFY(main);
 
-    QCOMPARE(main->TabStrip1->pos(), QPoint(twips(120), twips(1200)));
+    QCOMPARE(main->recharge().TabStrip1->pos(), QPoint(twips(120), twips(1200)));
     for (int i = 0; i < 5; ++i) {
         QFrame *frame = main->findChild<QFrame *>(QStringLiteral("FrameCZ_%1").arg(i));
-        QCOMPARE(frame, main->FrameCZ[i]);
+        QCOMPARE(frame, main->recharge().FrameCZ[i]);
         QCOMPARE(frame->pos(), QPoint(twips(120), twips(1480)));
         QCOMPARE(frame->isVisible(), i == 0);
         // Recharging waits for a login.
         QCOMPARE(frame->isEnabled(), i == 4);
     }
-    main->TabStrip1->setCurrentIndex(2);
+    main->recharge().TabStrip1->setCurrentIndex(2);
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(main->FrameCZ[i]->isVisible(), i == 2);
+        QCOMPARE(main->recharge().FrameCZ[i]->isVisible(), i == 2);
 
     QCOMPARE(main->FrameList->pos(), QPoint(twips(50), twips(3840)));
     QCOMPARE(main->ListView1->columnCount(), 8);

@@ -1,0 +1,29 @@
+#include "recharge/AmountBox.h"
+
+#include "recharge/NumberRules.h"
+#include "recharge/TypedKeys.h"
+
+#include <QLineEdit>
+
+AmountBox::AmountBox(QWidget *parent)
+    : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, false);
+    lineEdit()->installEventFilter(this);
+}
+
+void AmountBox::setLocked(bool locked)
+{
+    m_locked = locked;
+    lineEdit()->setReadOnly(locked);
+}
+
+bool AmountBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress
+        && TypedKeys::refused(static_cast<QKeyEvent *>(event), NumberRules::digitKey))
+        return true;
+    return QComboBox::eventFilter(watched, event);
+}

@@ -1,0 +1,67 @@
+#include "recharge/NumberField.h"
+
+#include "recharge/NumberRules.h"
+#include "recharge/TypedKeys.h"
+
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+NumberField::NumberField(QWidget *parent)
+    : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, &NumberField::onTextChanged);
+}
+
+void NumberField::setKeyFilter(KeyFilter filter)
+{
+    m_filter = std::move(filter);
+    // Input methods would bypass the filter.
+    setAttribute(Qt::WA_InputMethodEnabled, !m_filter);
+}
+
+void NumberField::pasteText(const QString &text)
+{
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int end = hasSelectedText() ? selectionEnd() : start;
+    const QString inserted = NumberRules::cleaned(text);
+    setText(NumberRules::cleaned(this->text().left(start)) + inserted + NumberRules::cleaned(this->text().mid(end)));
+    setCursorPosition(qMin(start + int(inserted.size()), int(this->text().size())));
+}
+
+void NumberField::keepFocus()
+{
+    QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+}
+
+void NumberField::keyPressEvent(QKeyEvent *event)
+{
+    if (m_filter) {
+        if (TypedKeys::isPaste(event)) {
+            pasteText(QGuiApplication::clipboard()->text());
+            return;
+        }
+        if (TypedKeys::refused(event, m_filter))
+            return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void NumberField::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (TypedKeys::movesWithinWindow(event->reason()))
+        emit left();
+}
+
+void NumberField::onTextChanged(const QString &text)
+{
+    const QString clean = NumberRules::cleaned(text);
+    if (clean != text) {
+        setText(clean); // raises changed() from the nested change
+        return;
+    }
+    emit changed();
+}

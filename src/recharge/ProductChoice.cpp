@@ -1,0 +1,125 @@
+#include "recharge/ProductChoice.h"
+
+#include "core/AppContext.h"
+#include "recharge/AmountBox.h"
+#include "recharge/ItemService.h"
+#include "recharge/PriceLabel.h"
+#include "recharge/TypedKeys.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+
+ProductChoice::ProductChoice(AppContext &context, const Controls &controls, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_c(controls)
+{
+    connect(m_c.detail, &QToolButton::clicked, this, [this] {
+        if (!m_link.isEmpty())
+            m_context.OpenUrl(m_link, m_context.settings.IEForce);
+    });
+    connect(m_c.amount, &QComboBox::activated, this, &ProductChoice::showAmountPrice);
+    connect(m_c.amount, &QComboBox::editTextChanged, this, &ProductChoice::onAmountEdited);
+    connect(m_c.area, &QComboBox::activated, this, [this] { m_c.area->setToolTip(m_c.area->currentText()); });
+    m_c.area->installEventFilter(this);
+}
+
+void ProductChoice::fillProducts(const QString &url)
+{
+    QPointer<QComboBox> products(m_c.products);
+    const QList<ItemService::Entry> entries = ItemService::fetchProducts(url);
+    if (!products)
+        return;
+    products->clear();
+    for (const ItemService::Entry &entry : entries)
+        products->addItem(entry.text, entry.id);
+}
+
+void ProductChoice::choose(const std::function<void()> &beforeAmounts)
+{
+    QPointer<ProductChoice> alive(this);
+    const ItemService::ProductDetail detail =
+        ItemService::fetchProductDetail(m_context.api, m_c.products->currentData().toInt());
+    if (!alive)
+        return;
+
+    if (detail.desc) {
+        m_c.detail->setToolTip(*detail.desc);
+        m_c.detail->setAccessibleDescription(*detail.desc);
+    }
+    if (detail.link)
+        m_link = *detail.link;
+    if (detail.inprice)
+        m_c.amount->setUnitPrice(*detail.inprice);
+    m_c.amount->setLocked(detail.lockamount);
+
+    m_c.area->clear();
+    if (!detail.hasarea) {
+        m_c.area->addItem(NoArea, 0);
+        m_c.area->setCurrentIndex(0);
+        m_c.area->setEnabled(false);
+    } else {
+        m_c.area->setEnabled(true);
+        // Taking the focus loads the areas; a hidden or disabled list cannot take it.
+        if (m_c.area->isEnabled() && m_c.area->isVisibleTo(m_c.area->window())) {
+            loadAreas();
+            if (!alive)
+                return;
+            m_c.area->setFocus(Qt::OtherFocusReason);
+        }
+    }
+
+    m_c.amount->clear();
+    m_c.amount->addItems(detail.rightvalue);
+    if (beforeAmounts)
+        beforeAmounts();
+    if (m_c.amount->count() > 0) {
+        m_c.amount->setCurrentIndex(0);
+        showAmountPrice();
+    }
+    m_c.area->setToolTip(QString());
+}
+
+void ProductChoice::loadAreas()
+{
+    QPointer<QComboBox> area(m_c.area);
+    m_c.area->clear();
+    const QList<ItemService::Entry> entries =
+        ItemService::fetchAreas(m_context.api, m_c.products->currentData().toInt());
+    if (!area)
+        return;
+    area->clear();
+    for (const ItemService::Entry &entry : entries)
+        area->addItem(entry.text, entry.id);
+    area->setCurrentIndex(-1);
+}
+
+void ProductChoice::showAmountPrice()
+{
+    bool unitIsNumber = false;
+    bool amountIsNumber = false;
+    const double unit = m_c.amount->unitPrice().toDouble(&unitIsNumber);
+    const double amount = m_c.amount->currentText().toDouble(&amountIsNumber);
+    if (unitIsNumber && amountIsNumber)
+        m_c.price->showPrice(priceText(unit * amount, 3));
+}
+
+void ProductChoice::onAmountEdited(const QString &text)
+{
+    showAmountPrice();
+    if (text.startsWith(QLatin1Char('0')))
+        m_c.amount->setEditText(text.mid(1));
+}
+
+// The agent reaching the area list (mouse or keyboard) loads it afresh.
+bool ProductChoice::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_c.area && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (TypedKeys::movesWithinWindow(reason) && reason != Qt::OtherFocusReason)
+            loadAreas();
+    }
+    return QObject::eventFilter(watched, event);
+}

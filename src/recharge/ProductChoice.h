@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class AmountBox;
+class AppContext;
+class PriceLabel;
+class QComboBox;
+class QToolButton;
+
+// A chosen QQ product or game and the controls its detail fills: the detail
+// button (description and page), the amount box (offered amounts, unit price,
+// lock), the area list and the purchase price.
+class ProductChoice : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Controls
+    {
+        QComboBox *products;
+        QToolButton *detail;
+        AmountBox *amount;
+        PriceLabel *price;
+        QComboBox *area;
+    };
+
+    ProductChoice(AppContext &context, const Controls &controls, QObject *parent);
+
+    static inline const QString NoArea = QStringLiteral("无区服");
+
+    // Fills the product list from a list request; nothing is chosen.
+    void fillProducts(const QString &url);
+    // Fetches the detail of the chosen product and fills the controls;
+    // beforeAmounts runs just before the first amount is chosen.
+    void choose(const std::function<void()> &beforeAmounts = {});
+    // The areas of the chosen product, none of them chosen.
+    void loadAreas();
+    // The price of the amount: unit price times amount, three decimals.
+    void showAmountPrice();
+
+    QString link() const { return m_link; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onAmountEdited(const QString &text);
+
+    AppContext &m_context;
+    Controls m_c;
+    QString m_link;
+};

@@ -1,0 +1,259 @@
+#include "recharge/RechargePanel.h"
+
+#include "core/AppContext.h"
+#include "core/OrderRecord.h"
+#include "recharge/AmountBox.h"
+#include "recharge/BatchFrame.h"
+#include "recharge/FlowFrame.h"
+#include "recharge/GameFrame.h"
+#include "recharge/NumberField.h"
+#include "recharge/PhoneCreditFrame.h"
+#include "recharge/PriceLabel.h"
+#include "recharge/ProductChoice.h"
+#include "recharge/QQFrame.h"
+#include "recharge/VoiceReadout.h"
+#include "ui/Controls.h"
+#include "ui/Twips.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace {
+constexpr int kFrameWidthTwips = 4455;
+constexpr int kFrameHeightTwips = 2250;
+const QString kLogInFirst = QStringLiteral("请先登录");
+
+bool containsAny(const QString &text, std::initializer_list<const char *> words)
+{
+    for (const char *word : words) {
+        if (text.contains(QString::fromUtf8(word)))
+            return true;
+    }
+    return false;
+}
+
+void setTextColour(QLineEdit *field, const QColor &colour)
+{
+    field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; }").arg(colour.name()));
+}
+
+// Chooses the entry of a list that reads text and runs its choice; a text
+// that is not in the list changes nothing.
+template<typename Choose>
+void chooseEntry(QComboBox *list, const QString &text, Choose choose)
+{
+    const int index = list->findText(text);
+    if (index < 0)
+        return;
+    list->setCurrentIndex(index);
+    choose();
+}
+} // namespace
+
+RechargePanel::RechargePanel(AppContext &context, QWidget *mainWindow)
+    : QObject(mainWindow)
+    , m_context(context)
+{
+    voice = new VoiceReadout(*context.sound, this);
+    buildTabs(mainWindow);
+
+    connect(phone, &PhoneCreditFrame::batchRequested, this, [this] {
+        FrameCZ[0]->hide();
+        showFrame(4);
+        batch->selectFirstAmount();
+    });
+    connect(batch, &BatchFrame::singleRequested, this, [this] {
+        FrameCZ[4]->hide();
+        showFrame(0);
+    });
+    connect(qq, &QQFrame::layoutChanged, this, [this](bool withArea) {
+        emit orderListTopChanged(withArea ? VoucherOrderListTopTwips : OrderListTopTwips);
+    });
+
+    auto &hooks = context.hooks;
+    hooks.resetNumberFields = [this] { resetNumberFields(); };
+    hooks.enableSubmit = [this] { phone->CommandMb->setEnabled(true); };
+    hooks.reorder = [this](const OrderRecord &order) { reorder(order); };
+    hooks.putPhoneNumber = [this](const QString &number) { putPhoneNumber(number); };
+}
+
+RechargePanel::~RechargePanel()
+{
+    auto &hooks = m_context.hooks;
+    hooks.resetNumberFields = nullptr;
+    hooks.enableSubmit = nullptr;
+    hooks.reorder = nullptr;
+    hooks.putPhoneNumber = nullptr;
+}
+
+void RechargePanel::buildTabs(QWidget *mainWindow)
+{
+    TabStrip1 = new QTabBar(mainWindow);
+    Controls::place(TabStrip1, QStringLiteral("TabStrip1"), {120, 1200, 4455, 285});
+    TabStrip1->setExpanding(true);
+    TabStrip1->setDrawBase(false);
+    for (const QString &caption : {QStringLiteral("话费充值"), QStringLiteral("QQ充值"), QStringLiteral("游戏充值"),
+                                   QStringLiteral("流量充值")})
+        TabStrip1->addTab(caption);
+    TabStrip1->setAccessibleName(QStringLiteral("充值类型"));
+
+    phone = new PhoneCreditFrame(m_context, *voice, mainWindow);
+    qq = new QQFrame(m_context, *voice, mainWindow);
+    game = new GameFrame(m_context, mainWindow);
+    flow = new FlowFrame(m_context, *voice, mainWindow);
+    batch = new BatchFrame(mainWindow);
+    FrameCZ = {phone, qq, game, flow, batch};
+    for (int i = 0; i < int(FrameCZ.size()); ++i) {
+        QFrame *frame = FrameCZ[i];
+        frame->setObjectName(QStringLiteral("FrameCZ_%1").arg(i));
+        frame->setGeometry(twips(FrameLeftTwips), twips(FrameTopTwips), twips(kFrameWidthTwips),
+                           frame == qq ? frame->height() : twips(kFrameHeightTwips));
+        frame->setFrameShape(QFrame::StyledPanel);
+        frame->setMouseTracking(true);
+        frame->installEventFilter(this);
+        // The frames wait for the first login; the batch frame is reached
+        // only from the phone-credit frame.
+        frame->setEnabled(i == 4);
+    }
+    for (NumberField *field : {phone->Mobile, flow->FlowAccount, qq->QQNum, game->GameAccount}) {
+        field->setText(kLogInFirst);
+        setTextColour(field, Qt::red);
+    }
+
+    connect(TabStrip1, &QTabBar::currentChanged, this, &RechargePanel::onTabChanged);
+    showFrame(0);
+}
+
+void RechargePanel::selectTab(int index)
+{
+    if (TabStrip1->currentIndex() == index)
+        onTabChanged(index);
+    else
+        TabStrip1->setCurrentIndex(index);
+}
+
+void RechargePanel::onTabChanged(int index)
+{
+    showFrame(index);
+    switch (index) {
+    case PhoneTab:
+        qq->selectFirstType();
+        qq->showNormalLayout();
+        break;
+    case QQTab:
+        qq->selectFirstType();
+        break;
+    case GameTab:
+        game->showHotGames();
+        break;
+    case FlowTab:
+        flow->ComboFlow->setCurrentIndex(0);
+        break;
+    }
+}
+
+void RechargePanel::showFrame(int index)
+{
+    for (int i = 0; i < int(FrameCZ.size()); ++i) {
+        FrameCZ[i]->move(twips(FrameLeftTwips), twips(FrameTopTwips));
+        FrameCZ[i]->setVisible(i == index);
+    }
+}
+
+void RechargePanel::selectFirstChannel()
+{
+    phone->selectFirstChannel();
+}
+
+void RechargePanel::limitAmountBoxes()
+{
+    for (AmountBox *box : {qq->QQAmount, game->GameAmount})
+        box->lineEdit()->setMaxLength(5);
+}
+
+void RechargePanel::resetNumberFields()
+{
+    for (NumberField *field : {phone->Mobile, qq->QQNum, game->GameAccount, flow->FlowAccount}) {
+        field->clear();
+        setTextColour(field, Qt::black);
+    }
+}
+
+void RechargePanel::enableFrames()
+{
+    for (int i = 0; i < 4; ++i)
+        FrameCZ[i]->setEnabled(true);
+}
+
+void RechargePanel::clearNumberFields()
+{
+    for (NumberField *field : {phone->Mobile, qq->QQNum, game->GameAccount, flow->FlowAccount})
+        field->clear();
+}
+
+int RechargePanel::tabForProduct(const QString &product)
+{
+    if (containsAny(product, {"移动", "联通", "电信", "固话"}))
+        return PhoneTab;
+    if (containsAny(product, {"盛大", "完美"}))
+        return GameTab;
+    if (containsAny(product, {"腾讯", "钻", "QQ", "点券"}))
+        return QQTab;
+    return GameTab;
+}
+
+// The tab is selected first, so its own work is done before the fields are set.
+void RechargePanel::reorder(const OrderRecord &order)
+{
+    QPointer<RechargePanel> alive(this);
+    const int tab = tabForProduct(order.operators);
+    selectTab(tab);
+    if (!alive)
+        return;
+    if (tab == PhoneTab) {
+        phone->Mobile->setText(order.account);
+        phone->Mobile->setFocus(Qt::OtherFocusReason);
+    } else if (tab == QQTab) {
+        chooseEntry(qq->ComboPid, order.operators, [this] { qq->product().choose(); });
+        if (!alive)
+            return;
+        qq->QQNum->setText(order.account);
+        qq->QQNum->setFocus(Qt::OtherFocusReason);
+        qq->QQAmount->setEditText(order.parvalue);
+    } else {
+        chooseEntry(game->GameName, order.operators, [this] { game->onGameChosen(); });
+        if (!alive)
+            return;
+        game->GameAccount->setText(order.account);
+        game->GameAccount->setFocus(Qt::OtherFocusReason);
+        game->GameAmount->setEditText(order.parvalue);
+    }
+}
+
+void RechargePanel::putPhoneNumber(const QString &number)
+{
+    if (FrameCZ[0]->isHidden())
+        selectTab(PhoneTab);
+    phone->Mobile->setText(number);
+    phone->Mobile->setFocus(Qt::OtherFocusReason);
+}
+
+// The mouse over a frame's background hides a shown price again, one label per move.
+bool RechargePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove && m_context.settings.HidePrice == 1)
+        hidePricesAgain();
+    return QObject::eventFilter(watched, event);
+}
+
+void RechargePanel::hidePricesAgain()
+{
+    for (PriceLabel *label : {phone->MbPrice, qq->QQPrice, game->GamePrice, flow->MbPrice2}) {
+        if (label->hideAgain())
+            return;
+    }
+}
