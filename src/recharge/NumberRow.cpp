@@ -1,5 +1,6 @@
 #include "recharge/NumberRow.h"
 
+#include "core/Money.h"
 #include "core/Settings.h"
 #include "recharge/ItemService.h"
 #include "recharge/NumberField.h"
@@ -64,7 +65,7 @@ void NumberRow::showAmountPrice()
 {
     if (m_c.amounts->currentIndex() < 0)
         return;
-    m_c.price->showPrice(priceText(m_c.amounts->currentData().toLongLong() / 100.0, 2));
+    m_c.price->showPrice(Money::fromFen(m_c.amounts->currentData().toLongLong()).toText(2));
 }
 
 void NumberRow::showBig(bool shown)

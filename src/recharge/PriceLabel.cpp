@@ -1,5 +1,6 @@
 #include "recharge/PriceLabel.h"
 
+#include "core/Money.h"
 #include "core/Settings.h"
 #include "ui/Controls.h"
 
@@ -7,11 +8,6 @@
 
 namespace {
 const QColor kPriceColour(255, 0, 0);
-}
-
-QString priceText(double yuan, int decimals)
-{
-    return QString::number(yuan, 'f', decimals);
 }
 
 PriceLabel::PriceLabel(const Settings &settings, QWidget *parent)
@@ -26,7 +22,7 @@ PriceLabel::PriceLabel(const Settings &settings, QWidget *parent)
 void PriceLabel::showPrice(const QString &price)
 {
     m_price = price;
-    setText(price.toDouble() == 0 ? Maintenance : price);
+    setText(Money::fromText(price) == Money::fromFen(0) ? Maintenance : price);
     if (m_settings.HidePrice == 1 && showsNumber())
         hideAgain();
     else

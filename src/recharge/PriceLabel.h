@@ -4,9 +4,6 @@
 
 class Settings;
 
-// Purchase price with "decimals" places; the one place that writes prices.
-QString priceText(double yuan, int decimals);
-
 // A purchase-price label ("进价"). While prices are hidden (HidePrice 1) a
 // price shows as "显示" underlined and is kept; the mouse over the label
 // shows it. A zero price shows "维护": not on sale.

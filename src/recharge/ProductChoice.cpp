@@ -1,6 +1,7 @@
 #include "recharge/ProductChoice.h"
 
 #include "core/AppContext.h"
+#include "core/Money.h"
 #include "recharge/AmountBox.h"
 #include "recharge/ItemService.h"
 #include "recharge/PriceLabel.h"
@@ -98,12 +99,11 @@ void ProductChoice::loadAreas()
 
 void ProductChoice::showAmountPrice()
 {
-    bool unitIsNumber = false;
+    const Money unit = Money::fromText(m_c.amount->unitPrice());
     bool amountIsNumber = false;
-    const double unit = m_c.amount->unitPrice().toDouble(&unitIsNumber);
-    const double amount = m_c.amount->currentText().toDouble(&amountIsNumber);
-    if (unitIsNumber && amountIsNumber)
-        m_c.price->showPrice(priceText(unit * amount, 3));
+    const qint64 amount = m_c.amount->currentText().toLongLong(&amountIsNumber);
+    if (unit.isNumber() && amountIsNumber)
+        m_c.price->showPrice((unit * amount).toText(3));
 }
 
 void ProductChoice::onAmountEdited(const QString &text)
