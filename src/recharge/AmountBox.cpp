@@ -10,6 +10,8 @@ AmountBox::AmountBox(QWidget *parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // Completing a typed amount to an offered one would change what was typed.
+    setCompleter(nullptr);
     lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, false);
     lineEdit()->installEventFilter(this);
 }

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 
 namespace {
@@ -119,7 +120,9 @@ void RechargePanel::buildTabs(QWidget *mainWindow)
         // only from the phone-credit frame.
         frame->setEnabled(i == 4);
     }
+    // As designed: the prompt is the fields' first text, not a change.
     for (NumberField *field : {phone->Mobile, flow->FlowAccount, qq->QQNum, game->GameAccount}) {
+        const QSignalBlocker blocker(field);
         field->setText(kLogInFirst);
         setTextColour(field, Qt::red);
     }

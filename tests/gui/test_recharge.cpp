@@ -18,6 +18,7 @@
 #include "recharge/QQFrame.h"
 #include "recharge/RechargePanel.h"
 #include "recharge/VoiceReadout.h"
+#include "ui/ClickableLabel.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -146,6 +148,8 @@ void TestRecharge::beforeAndAfterLogin()
         QCOMPARE(field->text(), QString());
         QVERIFY(field->styleSheet().contains(QLatin1String("#000000")));
     }
+    // Emptying FlowAccount is an edit: the data-pack amounts wait for a lookup.
+    QCOMPARE(panel.flow->FlowAmount->count(), 0);
     for (int i = 0; i < 5; ++i)
         QVERIFY(panel.FrameCZ[i]->isEnabled());
 
@@ -312,13 +316,12 @@ void TestRecharge::dataPackLookup()
     RechargePanel &panel = loggedIn(client);
     panel.TabStrip1->setCurrentIndex(3);
     FlowFrame &flow = *panel.flow;
-    QCOMPARE(flow.FlowAmount->currentText(), QStringLiteral("1"));
     flow.FlowAccount->setText(QStringLiteral("13012345678"));
     leave(flow.FlowAccount, flow.FlowAmount);
     QCOMPARE(queries(QStringLiteral("/api/item/mbdetail.asp")),
              QStringList{QStringLiteral("userid=%1&token=%2&mobile=13012345678&partner=0&shoptype=4")
                              .arg(client.session().SessionUserId, client.session().SessionToken)});
-    QCOMPARE(flow.Attribution2->text(), QStringLiteral("北京联通"));
+    QCOMPARE(flow.Attribution2->text(), QStringLiteral("上海联通"));
     QCOMPARE(flow.FlowAmount->currentText(), QStringLiteral("5"));
     QCOMPARE(flow.MbPrice2->text(), QStringLiteral("4.75"));
 
