@@ -174,7 +174,7 @@ void TestRecharge::tabRequests_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("lists");
     QTest::addColumn<QString>("firstProduct");
-    QTest::newRow("QQ") << 1 << QStringList{QStringLiteral("shoptype=2&qqtype=0")} << QStringLiteral("Q币直充");
+    QTest::newRow("QQ") << 1 << QStringList{QStringLiteral("shoptype=2&qqtype=0")} << QStringLiteral("腾讯Q币直充");
     QTest::newRow("games") << 2 << QStringList{QStringLiteral("shoptype=3&ishot=1")} << QStringLiteral("魔兽世界");
 }
 
@@ -405,7 +405,7 @@ void TestRecharge::qqAmountAndPrice()
     RechargePanel &panel = loggedIn(client);
     panel.TabStrip1->setCurrentIndex(1);
     QQFrame &qq = *panel.qq;
-    QCOMPARE(qq.ComboPid->currentText(), QStringLiteral("Q币直充"));
+    QCOMPARE(qq.ComboPid->currentText(), QStringLiteral("腾讯Q币直充"));
     QCOMPARE(qq.QQDetail->toolTip(), QStringLiteral("腾讯Q币直充,即时到账"));
     QCOMPARE(qq.ComboArea->currentText(), QStringLiteral("无区服"));
     QVERIFY(!qq.ComboArea->isEnabled());
