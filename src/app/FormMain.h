@@ -13,12 +13,13 @@ class ClickableLabel;
 class Down;
 class FormTray;
 class LoginPrompt;
+class OrderList;
+class OrderListView;
 class QFrame;
 class QLabel;
 class QTabBar;
 class QTimer;
 class QToolButton;
-class QTreeWidget;
 class SessionLogin;
 
 // The main window "Tovalu智能充值系统": a fixed-width frame whose height the
@@ -50,6 +51,7 @@ public:
     SessionLogin *login() const { return m_login; }
     LoginPrompt *loginPrompt() const { return m_prompt; }
     FormTray *formTray() const { return m_formTray; }
+    OrderList *orderList() const { return m_orders; }
 
     // LoginHost
     QWidget *mainWindow() override { return this; }
@@ -67,7 +69,7 @@ public:
     QTabBar *TabStrip1;
     std::array<QFrame *, 5> FrameCZ;
     QFrame *FrameList;
-    QTreeWidget *ListView1;
+    OrderListView *ListView1;
     QFrame *FrameSearch;
     QFrame *FrameKf;
     QToolButton *Icon1;
@@ -98,16 +100,17 @@ private:
     void buildRechargeArea();
     void buildOrderList();
     void buildToolBar();
-    void createOrderColumns();
     void showRechargeFrame(int index);
     void layoutToHeight();
     void onUserNameClicked();
     // A tool that needs a session: the window behind entry (a hook of the
     // context), else the log-in prompt.
     void connectSessionTool(QToolButton *tool, const std::function<void()> &entry);
+    void connectAccountPanel();
 
     AppContext &m_context;
     AccountPanel *m_panel = nullptr;
+    OrderList *m_orders = nullptr;
     SessionLogin *m_login = nullptr;
     LoginPrompt *m_prompt = nullptr;
     FormTray *m_formTray = nullptr;
