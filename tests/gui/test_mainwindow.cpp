@@ -8,6 +8,7 @@
 #include "app/FormTray.h"
 #include "app/SkinFolder.h"
 #include "app/Startup.h"
+#include "orders/OrderListView.h"
 #include "platform/Prereq.h"
 #include "ui/ClickableLabel.h"
 #include "ui/MessageBox.h"
