@@ -43,9 +43,3 @@ void MediaSoundPlayer::play(const QString &source)
     m_player->setSource(QUrl::fromLocalFile(source));
     m_player->play();
 }
-
-void MediaSoundPlayer::stop()
-{
-    if (m_player)
-        m_player->stop();
-}

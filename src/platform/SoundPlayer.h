@@ -34,8 +34,6 @@ public:
     void stop() override;
 
 private:
-    void stop();
-
     std::unique_ptr<QSoundEffect> m_effect;
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;
