@@ -8,6 +8,8 @@
 #include "app/SkinFolder.h"
 #include "core/UnloadForms.h"
 #include "net/Down.h"
+#include "orders/OrderList.h"
+#include "orders/OrderListView.h"
 #include "platform/NotificationArea.h"
 #include "platform/SkinEngine.h"
 #include "recharge/RechargePanel.h"
@@ -23,14 +25,12 @@
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 
 namespace {
 constexpr int kPopupHeightTwips = 2400;
@@ -79,6 +79,7 @@ FormMain::FormMain(AppContext &context)
     connectSessionTool(Icon1, m_context.hooks.showOrderSearch);
     connectSessionTool(Icon3, m_context.hooks.showOfflineHosting);
     openWindowsFromHere();
+    connectAccountPanel();
 
     TimerAtLog = new QTimer(this);
     TimerAtLog->setObjectName(QStringLiteral("TimerAtLog"));
@@ -92,6 +93,9 @@ FormMain::~FormMain()
     for (auto *hook : {&hooks.startLoginPrompt, &hooks.showSecuritySettings, &hooks.showVerifyCode, &hooks.showLevelUp,
                        &hooks.showLoginDialog})
         *hook = nullptr;
+    hooks.balanceText = nullptr;
+    hooks.showBalance = nullptr;
+    hooks.bringBalanceRefreshForward = nullptr;
 }
 
 // The windows of other features that the main window opens, by its own
@@ -108,6 +112,23 @@ void FormMain::openWindowsFromHere()
         upgrade->exec();
     };
     hooks.showLoginDialog = [this] { m_prompt->openLogin(true); };
+}
+
+// The balance of the account panel, as the submission and the order poll see it.
+void FormMain::connectAccountPanel()
+{
+    auto &hooks = m_context.hooks;
+    const QPointer<AccountPanel> panel(m_panel);
+    hooks.balanceText = [panel] { return panel ? panel->UserBalance->text() : QString(); };
+    hooks.showBalance = [panel](const QString &balance) {
+        if (panel)
+            panel->showBalance(balance);
+    };
+    // The refresh comes at the third following tick of the balance timer.
+    hooks.bringBalanceRefreshForward = [panel] {
+        if (panel)
+            panel->BalanceTicks = 9;
+    };
 }
 
 void FormMain::buildRegions()
@@ -132,15 +153,8 @@ void FormMain::buildOrderList()
 {
     FrameList = new QFrame(this);
     Controls::place(FrameList, QStringLiteral("FrameList"), {50, 3840, 4650, 1850});
-    ListView1 = new QTreeWidget(FrameList);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->header()->setSectionsClickable(false);
-    ListView1->header()->setSectionsMovable(false);
+    m_orders = new OrderList(m_context, FrameList, this);
+    ListView1 = m_orders->view();
 
     for (QFrame *popup : {FrameSearch = new QFrame(this), FrameKf = new QFrame(this)}) {
         popup->setFrameShape(QFrame::StyledPanel);
@@ -186,24 +200,6 @@ void FormMain::buildToolBar()
     }
 }
 
-void FormMain::createOrderColumns()
-{
-    const QStringList captions = {QStringLiteral("客户订单"), QStringLiteral("帐号"),   QStringLiteral("类型"),
-                                  QStringLiteral("面值"),     QStringLiteral("状态"),   QStringLiteral("时间"),
-                                  QStringLiteral("系统订单"), QStringLiteral("失败原因")};
-    // Width divisors of the visible columns; 0 hides a column that only carries data.
-    const double divisors[] = {0, 4.1, 5.4, 8.6, 6.4, 4.1, 0, 0};
-    ListView1->setColumnCount(int(captions.size()));
-    ListView1->setHeaderLabels(captions);
-    const int width = ListView1->width();
-    for (int column = 0; column < int(captions.size()); ++column) {
-        if (divisors[column] == 0)
-            ListView1->setColumnHidden(column, true);
-        else
-            ListView1->setColumnWidth(column, int(width / divisors[column]));
-    }
-}
-
 void FormMain::load()
 {
     QPointer<FormMain> alive(this);
@@ -226,7 +222,7 @@ void FormMain::load()
         if (auto *control = findChild<QWidget *>(QLatin1String(name)))
             control->setCursor(Qt::PointingHandCursor);
     }
-    createOrderColumns();
+    m_orders->createColumns();
     m_context.api.chooseApiHost(server);
 
     if (autoLogin == 1 && !loginName.isEmpty() && !passwordHash.isEmpty()) {
@@ -243,6 +239,7 @@ void FormMain::load()
     m_formTray = new FormTray(m_context, this);
     connect(m_formTray, &FormTray::restoreRequested, this, &FormMain::restoreFromTray);
     connect(m_formTray, &FormTray::changeAccountRequested, this, &FormMain::changeAccount);
+    m_orders->createBalloon();
 
     AtLogLimit = int(QRandomGenerator::global()->bounded(99));
     TimerAtLog->start();

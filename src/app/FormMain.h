@@ -12,11 +12,12 @@ class ClickableLabel;
 class Down;
 class FormTray;
 class LoginPrompt;
+class OrderList;
+class OrderListView;
 class QFrame;
 class QLabel;
 class QTimer;
 class QToolButton;
-class QTreeWidget;
 class RechargePanel;
 class SessionLogin;
 
@@ -50,6 +51,7 @@ public:
     LoginPrompt *loginPrompt() const { return m_prompt; }
     FormTray *formTray() const { return m_formTray; }
     RechargePanel &recharge() const { return *m_recharge; }
+    OrderList *orderList() const { return m_orders; }
 
     // LoginHost
     QWidget *mainWindow() override { return this; }
@@ -65,7 +67,7 @@ public:
     QFrame *FrameUpdate;
     QLabel *LabelUpdate;
     QFrame *FrameList;
-    QTreeWidget *ListView1;
+    OrderListView *ListView1;
     QFrame *FrameSearch;
     QFrame *FrameKf;
     QToolButton *Icon1;
@@ -95,7 +97,6 @@ private:
     void buildRegions();
     void buildOrderList();
     void buildToolBar();
-    void createOrderColumns();
     // The order list starts at top and ends above the tool bar.
     void placeOrderList(int topTwips);
     void layoutToHeight();
@@ -103,10 +104,12 @@ private:
     // A tool that needs a session: the window behind entry (a hook of the
     // context), else the log-in prompt.
     void connectSessionTool(QToolButton *tool, const std::function<void()> &entry);
+    void connectAccountPanel();
 
     AppContext &m_context;
     AccountPanel *m_panel = nullptr;
     RechargePanel *m_recharge = nullptr;
+    OrderList *m_orders = nullptr;
     SessionLogin *m_login = nullptr;
     LoginPrompt *m_prompt = nullptr;
     FormTray *m_formTray = nullptr;

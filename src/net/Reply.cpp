@@ -26,6 +26,11 @@ std::optional<QString> TagValue(const QString &reply, const QString &openTag,
 
 std::optional<QString> TagValue(const QString &reply, const QString &name)
 {
+    return TagValue(QStringView(reply), QStringView(name));
+}
+
+std::optional<QString> TagValue(QStringView reply, QStringView name)
+{
     // The tags are built on the stack: this runs for every field of every record.
     QVarLengthArray<QChar, 32> openTag;
     openTag.append(u'<');
@@ -43,13 +48,21 @@ std::optional<QString> TagValue(const QString &reply, const QString &name)
 QStringList splitRecords(const QString &reply, const QString &recordOpenTag)
 {
     QStringList records;
+    for (const QStringView record : splitRecordViews(reply, recordOpenTag))
+        records.append(record.toString());
+    return records;
+}
+
+QList<QStringView> splitRecordViews(QStringView reply, QStringView recordOpenTag)
+{
+    QList<QStringView> records;
     if (recordOpenTag.isEmpty())
         return records;
     qsizetype at = reply.indexOf(recordOpenTag);
     while (at >= 0) {
         const qsizetype start = at + recordOpenTag.size();
         at = reply.indexOf(recordOpenTag, start);
-        records.append(reply.mid(start, (at < 0 ? reply.size() : at) - start));
+        records.append(reply.sliced(start, (at < 0 ? reply.size() : at) - start));
     }
     return records;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -13,7 +15,11 @@ std::optional<QString> TagValue(const QString &reply, const QString &openTag,
                                 const QString &closeTag);
 // Shorthand for TagValue(reply, "<name>", "</name>").
 std::optional<QString> TagValue(const QString &reply, const QString &name);
+// The same within a part of a reply (one record), without copying it.
+std::optional<QString> TagValue(QStringView reply, QStringView name);
 
 // One piece per record: the reply split at every recordOpenTag, the piece
 // before the first one discarded.
 QStringList splitRecords(const QString &reply, const QString &recordOpenTag);
+// The same pieces as views into reply, for readers of long lists.
+QList<QStringView> splitRecordViews(QStringView reply, QStringView recordOpenTag);

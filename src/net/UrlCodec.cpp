@@ -24,18 +24,10 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// Characters outside percent groups are taken as their GBK bytes, so plain
-// Chinese text survives a decode unchanged.
-void appendBytes(QByteArray &out, QStringView piece)
+// A character outside a percent group: ASCII as its byte ("+" is a blank).
+void appendAscii(QByteArray &out, char16_t c)
 {
-    for (const QChar c : piece) {
-        if (c.unicode() >= 0x80) {
-            out += Gbk::encode(piece.toString());
-            return;
-        }
-    }
-    for (const QChar c : piece)
-        out += static_cast<char>(c.unicode());
+    out += c == u'+' ? ' ' : static_cast<char>(c);
 }
 
 } // namespace
@@ -71,38 +63,54 @@ QString UrlEncode(const QString &text)
     return out;
 }
 
+// One pass over the text: characters outside percent groups are taken as
+// their GBK bytes (so plain Chinese text survives a decode unchanged), each
+// group gives its byte, and the bytes are read as GBK once at the end.
 QString UrlDecode(const QString &text)
 {
-    QString plain = text;
-    plain.replace(u'+', u' ');
-    if (!plain.contains(u'%'))
-        return plain;
+    if (!text.contains(u'%')) {
+        QString plain = text;
+        return plain.replace(u'+', u' ');
+    }
 
+    const QChar *chars = text.constData();
+    const qsizetype size = text.size();
     QByteArray bytes;
-    bytes.reserve(qMin(plain.size(), kMaxDecodedBytes));
-    const QStringView view(plain);
-    qsizetype percent = view.indexOf(u'%');
-    appendBytes(bytes, view.left(percent));
-    while (percent >= 0 && bytes.size() < kMaxDecodedBytes) {
-        const qsizetype next = view.indexOf(u'%', percent + 1);
-        const QStringView piece = view.sliced(percent + 1, (next < 0 ? view.size() : next) - percent - 1);
-        if (piece.size() == 1) {
-            appendBytes(bytes, piece);
-        } else if (piece.size() >= 2) {
-            // The two characters after "%" are read as hexadecimal as far as they
-            // are hexadecimal digits: "%4G" gives 0x04, "%GG" a NUL byte.
-            int value = 0;
-            const int high = hexDigit(piece.at(0));
-            if (high >= 0) {
-                value = high;
-                const int low = hexDigit(piece.at(1));
-                if (low >= 0)
-                    value = value * 16 + low;
+    bytes.reserve(qMin(size, kMaxDecodedBytes));
+    qsizetype i = 0;
+    while (i < size && bytes.size() < kMaxDecodedBytes) {
+        const char16_t c = chars[i].unicode();
+        if (c == u'%') {
+            // The characters up to the next "%" after a "%": two are read as
+            // hexadecimal as far as they are hexadecimal digits ("%4G" gives
+            // 0x04, "%GG" a NUL byte); a lone one is kept as it is.
+            const bool first = i + 1 < size && chars[i + 1] != u'%';
+            const bool second = first && i + 2 < size && chars[i + 2] != u'%';
+            if (second) {
+                int value = 0;
+                if (const int high = hexDigit(chars[i + 1]); high >= 0) {
+                    value = high;
+                    if (const int low = hexDigit(chars[i + 2]); low >= 0)
+                        value = value * 16 + low;
+                }
+                bytes += static_cast<char>(value);
+                i += 3;
+            } else {
+                i += 1;
             }
-            bytes += static_cast<char>(value);
-            appendBytes(bytes, piece.sliced(2));
+            continue;
         }
-        percent = next;
+        if (c < 0x80) {
+            appendAscii(bytes, c);
+            ++i;
+            continue;
+        }
+        // A run of other characters, converted at once.
+        qsizetype end = i + 1;
+        while (end < size && chars[end].unicode() >= 0x80)
+            ++end;
+        bytes += Gbk::encode(text.mid(i, end - i));
+        i = end;
     }
     bytes.truncate(kMaxDecodedBytes);
     return Gbk::decode(bytes);

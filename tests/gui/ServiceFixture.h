@@ -69,9 +69,6 @@ struct Client
         auto &hooks = folder.context.hooks;
         hooks.showSecuritySettings = [this] { ++securitySettingsShown; };
         hooks.showNotice = [this] { ++noticesShown; };
-        hooks.LoadOrderList = [this](const QString &number, const QString &date) {
-            orderListLoads << (number + QLatin1Char('|') + date);
-        };
     }
 
     FormMain &open()
@@ -95,6 +92,5 @@ struct Client
     QPointer<FormMain> main;
     int securitySettingsShown = 0;
     int noticesShown = 0;
-    QStringList orderListLoads;
 };
 

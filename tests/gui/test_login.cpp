@@ -148,7 +148,7 @@ void TestLogin::loginByHand()
     QCOMPARE(panel.DisTimes->text(), discount);
     for (int i = 0; i < 4; ++i)
         QVERIFY(main.recharge().FrameCZ[i]->isEnabled());
-    QCOMPARE(client.orderListLoads, QStringList{QStringLiteral("|")});
+    QCOMPARE(sentTo(*m_service, QStringLiteral("/api/order/list.asp")).size(), 1);
     // The seeded world has a notice dated today.
     QCOMPARE(client.noticesShown, 1);
     QCOMPARE(messageTexts(), reminded ? QStringList{kReminder} : QStringList());

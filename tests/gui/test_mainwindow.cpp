@@ -8,6 +8,7 @@
 #include "app/FormTray.h"
 #include "app/SkinFolder.h"
 #include "app/Startup.h"
+#include "orders/OrderListView.h"
 #include "recharge/RechargePanel.h"
 #include "platform/Prereq.h"
 #include "ui/ClickableLabel.h"
@@ -531,8 +532,8 @@ void TestMainWindow::regionsAtTheirPlaces()
         QCOMPARE(main->recharge().FrameCZ[i]->isVisible(), i == 2);
 
     QCOMPARE(main->FrameList->pos(), QPoint(twips(50), twips(3840)));
-    QCOMPARE(main->ListView1->columnCount(), 8);
-    QCOMPARE(main->ListView1->headerItem()->text(1), QStringLiteral("帐号"));
+    QCOMPARE(main->ListView1->model()->columnCount(), 8);
+    QCOMPARE(main->ListView1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("帐号"));
     QVERIFY(main->ListView1->isColumnHidden(0) && main->ListView1->isColumnHidden(6)
             && main->ListView1->isColumnHidden(7));
     QVERIFY(!main->FrameUpdate->isVisible());

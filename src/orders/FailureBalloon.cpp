@@ -1,0 +1,58 @@
+#include "orders/FailureBalloon.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QStyle>
+
+FailureBalloon::FailureBalloon(QWidget *owner)
+    : QFrame(owner, Qt::ToolTip | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("FailureBalloon"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFrameShape(QFrame::Box);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setForegroundRole(QPalette::ToolTipText);
+    setAutoFillBackground(true);
+
+    m_icon = new QLabel(this);
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    m_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(iconSize, iconSize));
+    m_title = new QLabel(this);
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    m_text = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setWordWrap(true);
+    m_text->setMaximumWidth(320);
+
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->addWidget(m_icon, 0, 0);
+    layout->addWidget(m_title, 0, 1);
+    layout->addWidget(m_text, 1, 1);
+    hide();
+}
+
+void FailureBalloon::showAt(const QPoint &globalPos, const QString &title, const QString &text)
+{
+    m_title->setText(title);
+    m_text->setText(text);
+    setAccessibleName(title);
+    setAccessibleDescription(text);
+    adjustSize();
+    move(globalPos);
+    show();
+}
+
+QString FailureBalloon::title() const
+{
+    return m_title->text();
+}
+
+QString FailureBalloon::text() const
+{
+    return m_text->text();
+}

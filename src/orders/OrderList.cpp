@@ -1,0 +1,225 @@
+#include "orders/OrderList.h"
+
+#include "core/AppContext.h"
+#include "core/Clock.h"
+#include "net/Http.h"
+#include "orders/FailureBalloon.h"
+#include "orders/OrderListLoad.h"
+#include "orders/OrderListModel.h"
+#include "orders/OrderListView.h"
+#include "orders/OrderPoll.h"
+#include "orders/OrderStatus.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+const QString kFormHeader = QStringLiteral("Content-Type: application/x-www-form-urlencoded");
+const QString kFailureTitle = QStringLiteral("失败原因:");
+
+// Width of each column as a divisor of the list's width; 0 hides a column
+// that only carries data.
+constexpr double kWidthDivisors[OrderListModel::ColumnCount] = {0, 4.1, 5.4, 8.6, 6.4, 4.1, 0, 0};
+
+} // namespace
+
+OrderList::OrderList(AppContext &context, QWidget *frame, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+{
+    m_model = new OrderListModel(this);
+    m_view = new OrderListView(frame);
+    m_view->setModel(m_model);
+    m_poll = new OrderPoll(context, *m_model, this);
+    buildMenu(m_view);
+
+    connect(m_view, &QAbstractItemView::clicked, this, &OrderList::onRowClicked);
+    connect(m_view, &QAbstractItemView::doubleClicked, this, &OrderList::onRowDoubleClicked);
+    connect(m_view, &OrderListView::pointerOverRow, this, &OrderList::onPointerOverRow);
+    connect(m_view, &OrderListView::rightButtonPressed, this, &OrderList::onRightButtonPressed);
+    setHooks();
+}
+
+OrderList::~OrderList()
+{
+    auto &hooks = m_context.hooks;
+    hooks.LoadOrderList = nullptr;
+    hooks.addSubmittedOrder = nullptr;
+    hooks.acceptOrder = nullptr;
+    hooks.removeOrder = nullptr;
+    hooks.pollAtNextTick = nullptr;
+}
+
+void OrderList::setHooks()
+{
+    auto &hooks = m_context.hooks;
+    const QPointer<OrderList> list(this);
+    hooks.LoadOrderList = [list](const QString &number, const QString &day) {
+        if (list)
+            list->LoadOrderList(number, day);
+    };
+    hooks.addSubmittedOrder = [list](const OrderRecord &order) {
+        if (list)
+            list->addSubmittedOrder(order);
+    };
+    hooks.acceptOrder = [list](const QString &orderId, const QString &operatorText, const QString &tranId) {
+        if (list)
+            list->acceptOrder(orderId, operatorText, tranId);
+    };
+    hooks.removeOrder = [list](const QString &orderId) {
+        if (list)
+            list->removeOrder(orderId);
+    };
+    hooks.pollAtNextTick = [list] {
+        if (list)
+            list->m_poll->OrderPollTicks = 1;
+    };
+}
+
+void OrderList::buildMenu(QWidget *owner)
+{
+    mnuTable = new QMenu(QStringLiteral("表格相关(&T)"), owner);
+    mnuTable->setObjectName(QStringLiteral("mnuTable"));
+    const struct
+    {
+        QAction *&action;
+        const char *name;
+        QString caption;
+        void (OrderList::*slot)();
+    } entries[] = {
+        {mnuCopy, "mnuCopy", QStringLiteral("复制号码"), &OrderList::onCopyNumber},
+        {mnuPBook, "mnuPBook", QStringLiteral("添至号簿"), &OrderList::onAddToPhoneBook},
+        {mnuTs, "mnuTs", QStringLiteral("订单投诉"), &OrderList::onComplain},
+        {mnuDetail, "mnuDetail", QStringLiteral("订单详情"), &OrderList::onShowDetails},
+        {mnuPrint, "mnuPrint", QStringLiteral("订单打印"), &OrderList::onPrint},
+        {mnuGain, "mnuGain", QStringLiteral("利润统计"), &OrderList::onProfitStatistics},
+    };
+    for (const auto &entry : entries) {
+        entry.action = mnuTable->addAction(entry.caption);
+        entry.action->setObjectName(QLatin1String(entry.name));
+        connect(entry.action, &QAction::triggered, this, entry.slot);
+    }
+}
+
+void OrderList::createColumns()
+{
+    const int width = m_view->width();
+    for (int column = 0; column < OrderListModel::ColumnCount; ++column) {
+        const double divisor = kWidthDivisors[column];
+        m_view->setColumnHidden(column, divisor == 0);
+        if (divisor != 0)
+            m_view->setColumnWidth(column, int(width / divisor));
+    }
+}
+
+void OrderList::createBalloon()
+{
+    if (!m_balloon)
+        m_balloon = new FailureBalloon(m_view);
+}
+
+void OrderList::LoadOrderList(const QString &number, const QString &day)
+{
+    const quint64 load = ++m_loadsStarted;
+    const OrderListLoad::Request request =
+        OrderListLoad::request(m_context.session, number, day, Clock::today());
+    QPointer<OrderList> alive(this);
+    const QString reply = HttpPost(m_context.api.ApiHost(), request.path, kFormHeader, request.body);
+    // A later load (another login, another search) has the last word.
+    if (!alive || load != m_loadsStarted)
+        return;
+    if (m_balloon)
+        m_balloon->hide();
+    m_model->replaceAll(OrderListLoad::readReply(reply));
+    m_view->viewport()->update();
+}
+
+void OrderList::addSubmittedOrder(const OrderRecord &order)
+{
+    OrderListModel::Row row;
+    row[OrderListModel::OrderId] = order.orderid;
+    row[OrderListModel::Account] = order.account;
+    row[OrderListModel::Product] = order.operators;
+    row[OrderListModel::FaceValue] = order.parvalue;
+    row[OrderListModel::Status] = OrderStatus::Submitted;
+    row[OrderListModel::Time] = OrderStatus::listTime(Clock::now());
+    row[OrderListModel::TranId] = order.tranid;
+    m_model->insertTop(row);
+}
+
+void OrderList::acceptOrder(const QString &orderId, const QString &operatorText, const QString &tranId)
+{
+    const int row = m_model->findOrder(orderId);
+    if (row < 0)
+        return;
+    m_model->setCell(row, OrderListModel::Product, operatorText);
+    m_model->setCell(row, OrderListModel::TranId, tranId);
+}
+
+void OrderList::removeOrder(const QString &orderId)
+{
+    const int row = m_model->findOrder(orderId);
+    if (row >= 0)
+        m_model->removeOrder(row);
+}
+
+void OrderList::onRowClicked()
+{
+    const int row = m_view->selectedRow();
+    if (row < 0 || !m_balloon || m_model->cell(row, OrderListModel::Status) != OrderStatus::Failed)
+        return;
+    const QRect cell = m_view->visualRect(m_model->index(row, OrderListModel::Account));
+    m_balloon->showAt(m_view->viewport()->mapToGlobal(cell.bottomLeft()), kFailureTitle,
+                      m_model->cell(row, OrderListModel::FailReason));
+}
+
+void OrderList::onPointerOverRow(int row)
+{
+    if (m_balloon && m_balloon->isVisible() && (row < 0 || row != m_view->selectedRow()))
+        m_balloon->hide();
+}
+
+void OrderList::onRightButtonPressed(const QPoint &globalPos)
+{
+    if (m_model->rowCount() == 0)
+        return;
+    const int row = m_view->selectedRow();
+    const bool usable = row >= 0 && m_model->cell(row, OrderListModel::Status) != OrderStatus::Failed;
+    mnuTs->setEnabled(usable);
+    mnuPrint->setEnabled(usable);
+    mnuTable->popup(globalPos);
+}
+
+void OrderList::onRowDoubleClicked()
+{
+    const int row = m_view->selectedRow();
+    if (row >= 0 && m_context.hooks.reorder)
+        m_context.hooks.reorder(m_model->record(row));
+}
+
+// The actions of the menu entries work on the selected row; those without
+// a body here are provided by the order search and details windows.
+void OrderList::onCopyNumber() {}
+
+void OrderList::onAddToPhoneBook()
+{
+    const int row = m_view->selectedRow();
+    if (row >= 0 && m_context.hooks.showPhoneBook)
+        m_context.hooks.showPhoneBook(m_model->cell(row, OrderListModel::Account));
+}
+
+void OrderList::onComplain() {}
+
+void OrderList::onShowDetails() {}
+
+void OrderList::onPrint()
+{
+    const int row = m_view->selectedRow();
+    if (row >= 0 && m_context.hooks.printReceipt)
+        m_context.hooks.printReceipt(m_model->record(row));
+}
+
+void OrderList::onProfitStatistics() {}

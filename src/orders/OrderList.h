@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/OrderRecord.h"
+
+#include <QObject>
+
+class AppContext;
+class FailureBalloon;
+class OrderListModel;
+class OrderListView;
+class OrderPoll;
+class QAction;
+class QMenu;
+class QWidget;
+
+// The order list of the main window: the view ListView1 over the orders
+// model, its loading from the service, the poll of pending orders, the
+// failure balloon and the context menu mnuTable. It provides the list's
+// entry points (AppContext::hooks) while it exists.
+class OrderList : public QObject
+{
+    Q_OBJECT
+
+public:
+    OrderList(AppContext &context, QWidget *frame, QObject *parent);
+    ~OrderList() override;
+
+    // The eight columns, sized to the view's width at this moment; the three
+    // that only carry data are hidden.
+    void createColumns();
+    // The balloon that shows why an order failed.
+    void createBalloon();
+
+    // Replaces the whole list with the orders of one day ("" = yesterday and
+    // today) for one URL-encoded number ("" = all). A failed request leaves it empty.
+    void LoadOrderList(const QString &number, const QString &day);
+
+    OrderListView *view() const { return m_view; }
+    OrderListModel *model() const { return m_model; }
+    OrderPoll *poll() const { return m_poll; }
+    FailureBalloon *balloon() const { return m_balloon; }
+
+    QMenu *mnuTable;
+    QAction *mnuCopy;
+    QAction *mnuPBook;
+    QAction *mnuTs;
+    QAction *mnuDetail;
+    QAction *mnuPrint;
+    QAction *mnuGain;
+
+public slots:
+    void onCopyNumber();
+    void onAddToPhoneBook();
+    void onComplain();
+    void onShowDetails();
+    void onPrint();
+    void onProfitStatistics();
+
+private:
+    void buildMenu(QWidget *owner);
+    void setHooks();
+    void addSubmittedOrder(const OrderRecord &order);
+    void acceptOrder(const QString &orderId, const QString &operatorText, const QString &tranId);
+    void removeOrder(const QString &orderId);
+
+    void onRowClicked();
+    void onPointerOverRow(int row);
+    void onRightButtonPressed(const QPoint &globalPos);
+    void onRowDoubleClicked();
+
+    AppContext &m_context;
+    OrderListModel *m_model;
+    OrderListView *m_view;
+    OrderPoll *m_poll;
+    FailureBalloon *m_balloon = nullptr;
+    // Counts the loads started, so that only the latest one fills the list.
+    quint64 m_loadsStarted = 0;
+};

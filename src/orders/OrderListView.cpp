@@ -1,0 +1,43 @@
+#include "orders/OrderListView.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+OrderListView::OrderListView(QWidget *parent)
+    : QTreeView(parent)
+{
+    setObjectName(QStringLiteral("ListView1"));
+    setAccessibleName(QStringLiteral("订单列表"));
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setMouseTracking(true);
+    header()->setSectionsClickable(false);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+}
+
+int OrderListView::selectedRow() const
+{
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void OrderListView::mousePressEvent(QMouseEvent *event)
+{
+    QTreeView::mousePressEvent(event);
+    if (event->button() == Qt::RightButton)
+        emit rightButtonPressed(event->globalPosition().toPoint());
+}
+
+void OrderListView::mouseMoveEvent(QMouseEvent *event)
+{
+    QTreeView::mouseMoveEvent(event);
+    const QModelIndex under = indexAt(event->position().toPoint());
+    emit pointerOverRow(under.isValid() ? under.row() : -1);
+}
