@@ -7,6 +7,7 @@
 #include "app/FormTray.h"
 #include "app/SkinFolder.h"
 #include "core/UnloadForms.h"
+#include "hosting/FormOffline.h"
 #include "messages/FormNotice.h"
 #include "messages/FormPop.h"
 #include "messages/MessageIndicator.h"
@@ -151,6 +152,12 @@ void FormMain::wireWindows()
         };
     }
     connect(Icon2, &QToolButton::clicked, this, [this] { AppContext::call(m_context.hooks.showNotice); });
+    connect(Icon3, &QToolButton::clicked, this, [this] {
+        if (m_context.session.loggedIn())
+            FormOffline::open(m_context, this);
+        else
+            AppContext::call(m_context.hooks.startLoginPrompt);
+    });
     m_servicePanel = new ServicePanel(m_context, *FrameKf);
     connect(Kf, &QToolButton::clicked, m_servicePanel, &ServicePanel::toggle);
     connect(Icon5, &QToolButton::clicked, m_servicePanel, &ServicePanel::openRuvik);
