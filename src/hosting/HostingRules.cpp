@@ -10,9 +10,9 @@ QString value(const QString &text, const char *name)
     return TagValue(text, QLatin1String(name)).value_or(QString());
 }
 
-QLatin1String bit(bool on)
+QString bit(bool on)
 {
-    return on ? QLatin1String("1") : QLatin1String("0");
+    return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 } // namespace
 
@@ -39,13 +39,12 @@ HostingRules::State HostingRules::parseState(const QString &reply)
     State state;
     for (const QString &record : splitRecords(reply, QStringLiteral("<info>")))
         state.shops << Shop{value(record, "bindaccount"), value(record, "openid")};
-    const QString &account = reply;
-    state.keyword = value(account, "mainkey");
-    state.hosting = value(account, "ostatus").trimmed() == QLatin1String("1");
-    state.hostedShop = value(account, "tbname");
-    state.lastTime = value(account, "lasttime");
+    state.keyword = value(reply, "mainkey");
+    state.hosting = value(reply, "ostatus").trimmed() == QLatin1String("1");
+    state.hostedShop = value(reply, "tbname");
+    state.lastTime = value(reply, "lasttime");
     for (int i = 0; i < Options; ++i)
-        state.options[size_t(i)] = value(account, OptionKeys[size_t(i)]).trimmed() == QLatin1String("1");
+        state.options[size_t(i)] = value(reply, OptionKeys[size_t(i)]).trimmed() == QLatin1String("1");
     return state;
 }
 
@@ -82,9 +81,9 @@ QString HostingRules::recordsQuery(const QDate &today)
 
 QString HostingRules::switchQuery(const Switch &request)
 {
-    QString query = QLatin1String("&openid=") + (request.start ? UrlEncode(request.shop) : QStringLiteral("1"))
-        + QLatin1String("&mainkey=") + UrlEncode(request.keyword) + QLatin1String("&switch=") + bit(request.start);
+    QString query = QStringLiteral("&openid=") + (request.start ? UrlEncode(request.shop) : QStringLiteral("1"))
+        + QStringLiteral("&mainkey=") + UrlEncode(request.keyword) + QStringLiteral("&switch=") + bit(request.start);
     for (int i = 0; i < Options; ++i)
-        query += QLatin1Char('&') + QLatin1String(OptionKeys[size_t(i)]) + QLatin1Char('=') + bit(request.options[size_t(i)]);
-    return query + QLatin1String("&paypass=") + request.passwordDigest;
+        query += QStringLiteral("&%1=%2").arg(QLatin1String(OptionKeys[size_t(i)]), bit(request.options[size_t(i)]));
+    return query + QStringLiteral("&paypass=") + request.passwordDigest;
 }

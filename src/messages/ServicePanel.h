@@ -33,7 +33,7 @@ public:
     ClickableLabel *KfClose;
 
     // What a slot holds: its agent once the list has filled it.
-    const ServiceAgent &slot(int index) const { return m_slots[size_t(index)]; }
+    const ServiceAgent &agentAt(int index) const { return m_slots[size_t(index)]; }
 
 public slots:
     void toggle();

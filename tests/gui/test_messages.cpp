@@ -394,20 +394,20 @@ void TestMessages::serviceSlots()
     for (int i = 0; i < 8; ++i) {
         QVERIFY(panel.KfLabel[i]->text().startsWith(QStringLiteral("客服:")));
         QVERIFY(panel.KfLabel[i]->text() != ServicePanel::Placeholder);
-        QCOMPARE(panel.KfPic[i]->toolTip(), panel.slot(i).contact);
-        const QString look = panel.slot(i).online ? QStringLiteral("online") : QStringLiteral("offline");
+        QCOMPARE(panel.KfPic[i]->toolTip(), panel.agentAt(i).contact);
+        const QString look = panel.agentAt(i).online ? QStringLiteral("online") : QStringLiteral("offline");
         const QString kind = i < 6 ? QStringLiteral("wangwang") : QStringLiteral("qq");
         QCOMPARE(panel.KfPic[i]->property("picture").toString(),
                  QStringLiteral(":/pictures/kf-%1-%2.svg").arg(kind, look));
         QVERIFY(!panel.KfPic[i]->pixmap().isNull());
-        online += panel.slot(i).online;
+        online += panel.agentAt(i).online;
     }
     QCOMPARE(online, 4);
-    QCOMPARE(panel.slot(6).contact, QStringLiteral("1002"));
-    QVERIFY(panel.slot(6).online);
+    QCOMPARE(panel.agentAt(6).contact, QStringLiteral("1002"));
+    QVERIFY(panel.agentAt(6).online);
 
     // Hover shows the hover picture of an online agent; the background restores it.
-    const int first = panel.slot(0).online ? 0 : 1;
+    const int first = panel.agentAt(0).online ? 0 : 1;
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(panel.KfPic[first], &enter);
     QCOMPARE(panel.KfPic[first]->property("picture").toString(), QStringLiteral(":/pictures/kf-wangwang-hover.svg"));
