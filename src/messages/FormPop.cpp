@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMovie>
 #include <QPointer>
 #include <QScreen>
@@ -70,14 +71,14 @@ void FormPop::load()
 
 void FormPop::showPicture(const QByteArray &bytes)
 {
+    QBuffer probe;
+    probe.setData(bytes);
+    probe.open(QIODevice::ReadOnly);
+    if (QImageReader(&probe).read().isNull())
+        return;
     auto *buffer = new QBuffer(this);
     buffer->setData(bytes);
     auto *movie = new QMovie(buffer, QByteArray(), this);
-    if (!movie->isValid() || !movie->jumpToFrame(0)) {
-        delete movie;
-        delete buffer;
-        return;
-    }
     delete m_movie;
     m_movie = movie;
     ucAniGIF1->setMovie(m_movie);

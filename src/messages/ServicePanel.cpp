@@ -67,7 +67,7 @@ void ServicePanel::buildControls()
 
 void ServicePanel::toggle()
 {
-    if (m_frame.isVisible()) {
+    if (!m_frame.isHidden()) {
         m_frame.hide();
         return;
     }

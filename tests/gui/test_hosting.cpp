@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 class TestHosting : public QObject
@@ -141,22 +142,26 @@ void TestHosting::inputChecks_data()
 
 void TestHosting::inputChecks()
 {
+    QFETCH(bool, emptyShop);
+    QFETCH(QString, keyword);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
     QFETCH(QString, focus);
     FormOffline &form = openWindow();
     form.activateWindow();
-    if (QFETCH(bool, emptyShop)) {
+    if (emptyShop) {
         form.Offlist->clear();
         form.Offlist->setEditText(QString());
     }
-    form.MainKey->setText(QFETCH(QString, keyword));
-    form.PassWord->setText(QFETCH(QString, password));
+    form.MainKey->setText(keyword);
+    form.PassWord->setText(password);
     MessageBox::clearRecords();
     form.CommandOK->click();
     const QList<MessageBox::Record> shown = MessageBox::records();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].icon, MessageBox::Warning);
     QCOMPARE(shown[0].title, QStringLiteral("警告"));
-    QCOMPARE(shown[0].text, QFETCH(QString, message));
+    QCOMPARE(shown[0].text, message);
     QVERIFY(switches().isEmpty());
     QWidget *focused = form.focusWidget();
     QVERIFY(focused);
@@ -284,13 +289,14 @@ void TestHosting::refusals_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
     QTest::newRow("wrong password") << "654321" << "" << "交易密码错误";
-    QTest::newRow("no answer") << "123456" << "drop" << "";
+    QTest::newRow("error page") << "123456" << "error500" << "";
 }
 
 void TestHosting::refusals()
 {
     QFETCH(QString, password);
     QFETCH(QString, fault);
+    QFETCH(QString, message);
     FormOffline &form = openWindow();
     form.PassWord->setText(password);
     if (!fault.isEmpty())
@@ -300,7 +306,7 @@ void TestHosting::refusals()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].icon, MessageBox::Critical);
     QCOMPARE(shown[0].title, QStringLiteral("失败"));
-    QCOMPARE(shown[0].text, QFETCH(QString, message));
+    QCOMPARE(shown[0].text, message);
     QVERIFY(!shown[0].text.contains(QStringLiteral("49ba59abbe56e057")));
     QCOMPARE(form.OffStatus->text(), QStringLiteral("未托管"));
     QCOMPARE(form.CommandOK->text(), QStringLiteral("启动托管"));

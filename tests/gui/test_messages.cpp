@@ -247,7 +247,8 @@ void TestMessages::wideBulletinList()
     FormNotice &form = notice(client);
     tick(form, 50);
     QCOMPARE(form.ListView2->topLevelItemCount(), rows);
-    QCOMPARE(form.ListView2->columnWidth(2), int(form.ListView1->width() / QFETCH(double, divisor)));
+    QFETCH(double, divisor);
+    QCOMPARE(form.ListView2->columnWidth(2), int(form.ListView1->width() / divisor));
 }
 
 void TestMessages::accordion()
@@ -331,17 +332,18 @@ void TestMessages::promotionTimer()
 {
     QFETCH(int, limit);
     QFETCH(int, ticks);
+    QFETCH(int, opened);
     QWidget panel;
     QToolButton newMessage(&panel), noMessage(&panel);
     noMessage.hide();
     QTimer timer;
     timer.start(10000);
-    int opened = 0;
-    MessageIndicator indicator(newMessage, noMessage, timer, [&] { ++opened; }, nullptr);
+    int promotions = 0;
+    MessageIndicator indicator(newMessage, noMessage, timer, [&] { ++promotions; }, nullptr);
     // The main window may be hidden in the notification area: the buttons' own state counts.
     for (int i = 0; i < ticks; ++i)
         indicator.onTick(limit);
-    QCOMPARE(opened, QFETCH(int, opened));
+    QCOMPARE(promotions, opened);
     QCOMPARE(timer.isActive(), opened == 0);
     QCOMPARE(newMessage.isHidden(), opened == 1);
     QCOMPARE(noMessage.isHidden(), opened == 0);
@@ -468,10 +470,12 @@ void TestMessages::chats_data()
 
 void TestMessages::chats()
 {
+    QFETCH(QString, agents);
     QFETCH(QString, scheme);
+    QFETCH(QStringList, opened);
     QFETCH(QString, message);
     CannedHttpServer canned;
-    canned.serve(QStringLiteral("/api/sys/kflist.asp"), Gbk::encode(QFETCH(QString, agents)));
+    canned.serve(QStringLiteral("/api/sys/kflist.asp"), Gbk::encode(agents));
     Client client(*m_service);
     client.folder.setHosts(canned.host());
     auto handlers = std::make_unique<FixedHandlers>();
@@ -484,7 +488,7 @@ void TestMessages::chats()
     MessageBox::clearRecords();
 
     panel.KfPic[0]->clicked();
-    QCOMPARE(client.folder.shell().opened, QFETCH(QStringList, opened));
+    QCOMPARE(client.folder.shell().opened, opened);
     const QList<MessageBox::Record> shown = MessageBox::records();
     QCOMPARE(shown.size(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty()) {
@@ -524,6 +528,7 @@ void TestMessages::helpCentre_data()
 void TestMessages::helpCentre()
 {
     QFETCH(bool, loggedIn);
+    QFETCH(QString, address);
     Client client(*m_service);
     if (loggedIn) {
         client.session().SessionUserId = QStringLiteral("10001");
@@ -532,7 +537,7 @@ void TestMessages::helpCentre()
     FormMain &main = client.open();
     QCOMPARE(main.servicePanel().Command1->text(), QStringLiteral("建议留言"));
     main.servicePanel().Command1->click();
-    QCOMPARE(client.folder.shell().opened, QStringList{QFETCH(QString, address).arg(m_service->host())});
+    QCOMPARE(client.folder.shell().opened, QStringList{address.arg(m_service->host())});
 }
 
 void TestMessages::promotionWindow()

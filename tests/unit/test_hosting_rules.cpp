@@ -38,7 +38,9 @@ void TestHostingRules::keyword_data()
 
 void TestHostingRules::keyword()
 {
-    QCOMPARE(HostingRules::keywordValid(QFETCH(QString, keyword)), QFETCH(bool, valid));
+    QFETCH(QString, keyword);
+    QFETCH(bool, valid);
+    QCOMPARE(HostingRules::keywordValid(keyword), valid);
 }
 
 void TestHostingRules::blanksVanish_data()
@@ -52,7 +54,9 @@ void TestHostingRules::blanksVanish_data()
 
 void TestHostingRules::blanksVanish()
 {
-    QCOMPARE(HostingRules::withoutBlanks(QFETCH(QString, typed)), QFETCH(QString, kept));
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QCOMPARE(HostingRules::withoutBlanks(typed), kept);
 }
 
 void TestHostingRules::switchQuery_data()
@@ -78,15 +82,19 @@ void TestHostingRules::switchQuery_data()
 
 void TestHostingRules::switchQuery()
 {
+    QFETCH(bool, start);
+    QFETCH(QString, shop);
+    QFETCH(QString, keyword);
+    QFETCH(QList<bool>, options);
+    QFETCH(QString, query);
     HostingRules::Switch request;
-    request.start = QFETCH(bool, start);
-    request.shop = QFETCH(QString, shop);
-    request.keyword = QFETCH(QString, keyword);
-    const QList<bool> options = QFETCH(QList<bool>, options);
+    request.start = start;
+    request.shop = shop;
+    request.keyword = keyword;
     for (int i = 0; i < HostingRules::Options; ++i)
         request.options[size_t(i)] = options[i];
     request.passwordDigest = QStringLiteral("49ba59abbe56e057");
-    QCOMPARE(HostingRules::switchQuery(request), QFETCH(QString, query));
+    QCOMPARE(HostingRules::switchQuery(request), query);
 }
 
 void TestHostingRules::recordsQuery()
@@ -120,17 +128,22 @@ void TestHostingRules::state_data()
 
 void TestHostingRules::state()
 {
-    const HostingRules::State state = HostingRules::parseState(QFETCH(QString, reply));
-    QStringList shops, ids;
+    QFETCH(QString, reply);
+    QFETCH(QStringList, shops);
+    QFETCH(QStringList, ids);
+    QFETCH(bool, hosting);
+    QFETCH(QString, keyword);
+    QFETCH(QList<bool>, options);
+    const HostingRules::State state = HostingRules::parseState(reply);
+    QStringList names, openIds;
     for (const HostingRules::Shop &shop : state.shops) {
-        shops << shop.name;
-        ids << shop.openId;
+        names << shop.name;
+        openIds << shop.openId;
     }
-    QCOMPARE(shops, QFETCH(QStringList, shops));
-    QCOMPARE(ids, QFETCH(QStringList, ids));
-    QCOMPARE(state.hosting, QFETCH(bool, hosting));
-    QCOMPARE(state.keyword, QFETCH(QString, keyword));
-    const QList<bool> options = QFETCH(QList<bool>, options);
+    QCOMPARE(names, shops);
+    QCOMPARE(openIds, ids);
+    QCOMPARE(state.hosting, hosting);
+    QCOMPARE(state.keyword, keyword);
     for (int i = 0; i < HostingRules::Options; ++i)
         QCOMPARE(state.options[size_t(i)], options[i]);
 }

@@ -42,8 +42,10 @@ void TestMessageLists::listTimes_data()
 void TestMessageLists::listTimes()
 {
     QFETCH(QString, sent);
-    QCOMPARE(ListTime::monthDayTime(sent), QFETCH(QString, monthDay));
-    QCOMPARE(ListTime::dateMinutes(sent), QFETCH(QString, dateMinutes));
+    QFETCH(QString, monthDay);
+    QFETCH(QString, dateMinutes);
+    QCOMPARE(ListTime::monthDayTime(sent), monthDay);
+    QCOMPARE(ListTime::dateMinutes(sent), dateMinutes);
 }
 
 namespace {
@@ -85,14 +87,15 @@ void TestMessageLists::notices_data()
 void TestMessageLists::notices()
 {
     QFETCH(QString, reply);
-    const QList<NoticeRow> rows = NoticeLists::noticeRows(reply, QDate(2024, 3, 5));
-    QStringList ids, colours;
-    for (const NoticeRow &row : rows) {
-        ids << row.id;
-        colours << (row.titleColour().isValid() ? row.titleColour().name() : QString());
+    QFETCH(QStringList, ids);
+    QFETCH(QStringList, colours);
+    QStringList shownIds, shownColours;
+    for (const NoticeRow &row : NoticeLists::noticeRows(reply, QDate(2024, 3, 5))) {
+        shownIds << row.id;
+        shownColours << (row.titleColour().isValid() ? row.titleColour().name() : QString());
     }
-    QCOMPARE(ids, QFETCH(QStringList, ids));
-    QCOMPARE(colours, QFETCH(QStringList, colours));
+    QCOMPARE(shownIds, ids);
+    QCOMPARE(shownColours, colours);
 }
 
 void TestMessageLists::noticeWithMissingValues()
@@ -159,17 +162,20 @@ void TestMessageLists::agents_data()
 void TestMessageLists::agents()
 {
     QFETCH(QString, reply);
-    QStringList names;
-    QList<int> kinds;
-    QList<bool> online;
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, kinds);
+    QFETCH(QList<bool>, online);
+    QStringList shownNames;
+    QList<int> shownKinds;
+    QList<bool> shownOnline;
     for (const ServiceAgent &each : ServiceAgents::parse(reply)) {
-        names << each.name;
-        kinds << each.kind;
-        online << each.online;
+        shownNames << each.name;
+        shownKinds << each.kind;
+        shownOnline << each.online;
     }
-    QCOMPARE(names, QFETCH(QStringList, names));
-    QCOMPARE(kinds, QFETCH(QList<int>, kinds));
-    QCOMPARE(online, QFETCH(QList<bool>, online));
+    QCOMPARE(shownNames, names);
+    QCOMPARE(shownKinds, kinds);
+    QCOMPARE(shownOnline, online);
 }
 
 void TestMessageLists::pictures_data()
@@ -193,9 +199,11 @@ void TestMessageLists::pictures_data()
 
 void TestMessageLists::pictures()
 {
+    QFETCH(int, kind);
+    QFETCH(int, slot);
+    QFETCH(int, look);
     QFETCH(QString, picture);
-    QCOMPARE(ServiceAgents::picture(QFETCH(int, kind), QFETCH(int, slot), ServiceAgents::Look(QFETCH(int, look))),
-             picture);
+    QCOMPARE(ServiceAgents::picture(kind, slot, ServiceAgents::Look(look)), picture);
     QVERIFY(QFile::exists(picture));
 }
 
