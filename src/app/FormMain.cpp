@@ -151,13 +151,13 @@ void FormMain::wireWindows()
                 FormNotice::open(main->m_context, main);
         };
     }
+    if (!hooks.showOfflineHosting) {
+        hooks.showOfflineHosting = [main = QPointer<FormMain>(this)] {
+            if (main)
+                FormOffline::open(main->m_context, main);
+        };
+    }
     connect(Icon2, &QToolButton::clicked, this, [this] { AppContext::call(m_context.hooks.showNotice); });
-    connect(Icon3, &QToolButton::clicked, this, [this] {
-        if (m_context.session.loggedIn())
-            FormOffline::open(m_context, this);
-        else
-            AppContext::call(m_context.hooks.startLoginPrompt);
-    });
     m_servicePanel = new ServicePanel(m_context, *FrameKf);
     connect(Kf, &QToolButton::clicked, m_servicePanel, &ServicePanel::toggle);
     connect(Icon5, &QToolButton::clicked, m_servicePanel, &ServicePanel::openRuvik);
