@@ -1,6 +1,7 @@
 #include "hosting/FormOffline.h"
 
 #include "account/Md5.h"
+#include "account/SmsCodeRow.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
 #include "core/ListTime.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -113,16 +113,12 @@ void FormOffline::buildControls()
     CommandOK = new QPushButton(StartCaption, this);
     Controls::place(CommandOK, QStringLiteral("CommandOK"), {3900, 1845, 1500, 390});
 
-    SmsLabel = caption(this, QStringLiteral("SmsLabel"), QStringLiteral("短信验证码:"), 2310);
-    SmsText = new QLineEdit(this);
-    Controls::place(SmsText, QStringLiteral("SmsText"), {kFieldLeft, 2310, 1200, 360});
-    SmsText->setMaxLength(6);
-    SmsText->setToolTip(QStringLiteral("短信验证码"));
-    SmsText->setAccessibleName(QStringLiteral("短信验证码"));
-    SmsCommand = new QPushButton(QStringLiteral("确认"), this);
-    Controls::place(SmsCommand, QStringLiteral("SmsCommand"), {2700, 2295, 900, 390});
-    for (QWidget *control : std::initializer_list<QWidget *>{SmsLabel, SmsText, SmsCommand})
-        control->hide();
+    // The SMS code row, shown when a change of shop needs a verification.
+    m_sms = new SmsCodeRow(m_context, this, {240, 2310, 3600, 360});
+    m_sms->blocked = [this] { return m_switching; };
+    SmsLabel = m_sms->SmsLabel;
+    SmsText = m_sms->SmsText;
+    SmsCommand = m_sms->SmsCommand;
 
     FrameRecords = new QGroupBox(QStringLiteral("托管记录(仅显示最近100条)"), this);
     Controls::place(FrameRecords, QStringLiteral("FrameRecords"), {120, 2820, kWidth - 240, 4020});
@@ -146,7 +142,6 @@ void FormOffline::buildControls()
             MainKey->setText(kept);
     });
     connect(CommandOK, &QPushButton::clicked, this, &FormOffline::onCommandOK);
-    connect(SmsCommand, &QPushButton::clicked, this, &FormOffline::onSmsCommand);
     connect(PicRefresh, &QToolButton::clicked, this, &FormOffline::loadRecords);
     connect(Command1, &QPushButton::clicked, this, [this] {
         m_context.OpenUrl(m_context.api.PortalJumpUrl(QStringLiteral("/umc/bind/?cc=1")), m_context.settings.IEForce);
@@ -295,8 +290,8 @@ bool FormOffline::checkFields()
 
 void FormOffline::onCommandOK()
 {
-    // A press while a start or stop waits for the service would send it twice.
-    if (m_switching || !checkFields())
+    // A press while a start, stop or SMS request waits for the service would send it twice.
+    if (m_switching || m_sms->busy() || !checkFields())
         return;
     HostingRules::Switch request;
     request.start = CommandOK->text() == StartCaption;
@@ -320,7 +315,7 @@ void FormOffline::onCommandOK()
                              QStringLiteral("本次操作有更换托管店铺行为,需短信验证才能启动,是否需要验证?"),
                              MessageBox::YesNo)
             == MessageBox::Yes)
-            askForSmsCode();
+            m_sms->requestCode();
         return;
     }
     if (!reply.contains(QLatin1String("<status>0</status>"))) {
@@ -342,42 +337,4 @@ void FormOffline::onCommandOK()
         OffStatus->setText(QStringLiteral("未托管"));
         CommandOK->setText(StartCaption);
     }
-}
-
-void FormOffline::askForSmsCode()
-{
-    for (QWidget *control : std::initializer_list<QWidget *>{SmsLabel, SmsText, SmsCommand})
-        control->show();
-    QPointer<FormOffline> alive(this);
-    const QString reply = HttpGet(m_context.api.sessionUrl(QStringLiteral("/api/user/smscheck.asp")));
-    if (!alive)
-        return;
-    if (reply.contains(QLatin1String("<status>0</status>")))
-        MessageBox::information(this, QStringLiteral("短信已发送到您绑定的手机")
-                                          + TagValue(reply, QStringLiteral("mobile")).value_or(QString())
-                                          + QStringLiteral("上!"));
-    else
-        MessageBox::failure(this, TagValue(reply, QStringLiteral("msg")).value_or(QString()));
-}
-
-void FormOffline::onSmsCommand()
-{
-    static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
-    const QString code = SmsText->text();
-    if (!sixDigits.match(code).hasMatch()) {
-        MessageBox::failure(this, QStringLiteral("输入的短信须为6位数字"));
-        return;
-    }
-    QPointer<FormOffline> alive(this);
-    const QString reply =
-        HttpGet(m_context.api.sessionUrl(QStringLiteral("/api/user/smscheck.asp")) + QLatin1String("&vcode=") + code);
-    if (!alive)
-        return;
-    if (!reply.contains(QLatin1String("<status>0</status>"))) {
-        MessageBox::failure(this, TagValue(reply, QStringLiteral("msg")).value_or(QString()));
-        return;
-    }
-    for (QWidget *control : std::initializer_list<QWidget *>{SmsLabel, SmsText, SmsCommand})
-        control->hide();
-    MessageBox::information(this, QStringLiteral("短信验证成功,请继续刚才的操作!"));
 }

@@ -8,6 +8,7 @@
 class AppContext;
 class QCheckBox;
 class QComboBox;
+class SmsCodeRow;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -56,7 +57,6 @@ public:
 
 public slots:
     void onCommandOK();
-    void onSmsCommand();
     void loadRecords();
     // Asks the service for the shops again while none is bound.
     void refreshShops();
@@ -71,9 +71,9 @@ private:
     void fillShops(const QString &reply);
     QString requestState();
     bool checkFields();
-    void askForSmsCode();
 
     AppContext &m_context;
+    SmsCodeRow *m_sms = nullptr;
     QStringList m_shopIds;
     bool m_switching = false;
     bool m_refreshing = false;
