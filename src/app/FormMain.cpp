@@ -7,6 +7,11 @@
 #include "app/FormTray.h"
 #include "app/SkinFolder.h"
 #include "core/UnloadForms.h"
+#include "hosting/FormOffline.h"
+#include "messages/FormNotice.h"
+#include "messages/FormPop.h"
+#include "messages/MessageIndicator.h"
+#include "messages/ServicePanel.h"
 #include "net/Down.h"
 #include "orders/OrderList.h"
 #include "orders/OrderListView.h"
@@ -84,6 +89,10 @@ FormMain::FormMain(AppContext &context)
     TimerAtLog = new QTimer(this);
     TimerAtLog->setObjectName(QStringLiteral("TimerAtLog"));
     TimerAtLog->setInterval(10000);
+    m_indicator = new MessageIndicator(*m_panel->MsgCenter1, *m_panel->MsgCenter, *TimerAtLog,
+                                       [this] { FormPop::open(m_context, this); }, this);
+    connect(TimerAtLog, &QTimer::timeout, this, [this] { m_indicator->onTick(AtLogLimit); });
+    wireWindows();
     layoutToHeight();
 }
 
@@ -129,6 +138,29 @@ void FormMain::connectAccountPanel()
         if (panel)
             panel->BalanceTicks = 9;
     };
+}
+
+// The tool bar's windows. An entry point set before the main window (a
+// test's stand-in) is kept.
+void FormMain::wireWindows()
+{
+    auto &hooks = m_context.hooks;
+    if (!hooks.showNotice) {
+        hooks.showNotice = [main = QPointer<FormMain>(this)] {
+            if (main)
+                FormNotice::open(main->m_context, main);
+        };
+    }
+    if (!hooks.showOfflineHosting) {
+        hooks.showOfflineHosting = [main = QPointer<FormMain>(this)] {
+            if (main)
+                FormOffline::open(main->m_context, main);
+        };
+    }
+    connect(Icon2, &QToolButton::clicked, this, [this] { AppContext::call(m_context.hooks.showNotice); });
+    m_servicePanel = new ServicePanel(m_context, *FrameKf);
+    connect(Kf, &QToolButton::clicked, m_servicePanel, &ServicePanel::toggle);
+    connect(Icon5, &QToolButton::clicked, m_servicePanel, &ServicePanel::openRuvik);
 }
 
 void FormMain::buildRegions()

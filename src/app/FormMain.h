@@ -12,8 +12,10 @@ class ClickableLabel;
 class Down;
 class FormTray;
 class LoginPrompt;
+class MessageIndicator;
 class OrderList;
 class OrderListView;
+class ServicePanel;
 class QFrame;
 class QLabel;
 class QTimer;
@@ -56,6 +58,7 @@ public:
     // LoginHost
     QWidget *mainWindow() override { return this; }
     AccountPanel &accountPanel() override { return *m_panel; }
+    ServicePanel &servicePanel() { return *m_servicePanel; }
     void showMainWindow() override { restoreFromTray(); }
     void enableRechargeFrames() override;
 
@@ -105,6 +108,7 @@ private:
     // context), else the log-in prompt.
     void connectSessionTool(QToolButton *tool, const std::function<void()> &entry);
     void connectAccountPanel();
+    void wireWindows();
 
     AppContext &m_context;
     AccountPanel *m_panel = nullptr;
@@ -113,4 +117,6 @@ private:
     SessionLogin *m_login = nullptr;
     LoginPrompt *m_prompt = nullptr;
     FormTray *m_formTray = nullptr;
+    MessageIndicator *m_indicator = nullptr;
+    ServicePanel *m_servicePanel = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "platform/MachineSources.h"
 #include "platform/NotificationArea.h"
 #include "platform/Prereq.h"
+#include "platform/ProtocolHandlers.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
 #include "platform/SkinEngine.h"
@@ -26,6 +27,7 @@ AppContext::AppContext(const QString &appFolder, const QStringList &arguments)
     , usbKey(std::make_unique<UsbKeyLibrary>())
     , notificationArea(std::make_unique<SystemNotificationArea>())
     , autostart(std::make_unique<SystemAutostart>())
+    , protocolHandlers(std::make_unique<SystemProtocolHandlers>())
     , m_appFolder(appFolder)
     , m_arguments(arguments)
 {

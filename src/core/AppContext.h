@@ -15,6 +15,7 @@ class Autostart;
 class MachineSources;
 class NotificationArea;
 class Prereq;
+class ProtocolHandlers;
 class Shell;
 class SingleInstance;
 class SkinEngine;
@@ -59,6 +60,7 @@ public:
     std::unique_ptr<UsbKey> usbKey;
     std::unique_ptr<NotificationArea> notificationArea;
     std::unique_ptr<Autostart> autostart;
+    std::unique_ptr<ProtocolHandlers> protocolHandlers;
 
     // Entry points into other windows. The shell and the login call them; the
     // window that provides one sets it. An entry nobody has set does nothing.
