@@ -8,6 +8,7 @@
 #include "app/SkinFolder.h"
 #include "core/UnloadForms.h"
 #include "net/Down.h"
+#include "phonebook/FormBook.h"
 #include "platform/NotificationArea.h"
 #include "platform/SkinEngine.h"
 #include "settings/FormConfig.h"
@@ -90,7 +91,7 @@ FormMain::~FormMain()
 {
     auto &hooks = m_context.hooks;
     for (auto *hook : {&hooks.startLoginPrompt, &hooks.showSecuritySettings, &hooks.showVerifyCode, &hooks.showLevelUp,
-                       &hooks.showLoginDialog})
+                       &hooks.showLoginDialog, &hooks.showPhoneBook})
         *hook = nullptr;
 }
 
@@ -108,6 +109,7 @@ void FormMain::openWindowsFromHere()
         upgrade->exec();
     };
     hooks.showLoginDialog = [this] { m_prompt->openLogin(true); };
+    hooks.showPhoneBook = [this](const QString &number) { FormBook::showModal(m_context, this, number); };
 }
 
 void FormMain::buildRegions()
