@@ -9,6 +9,7 @@
 #include "core/UnloadForms.h"
 #include "net/Down.h"
 #include "phonebook/FormBook.h"
+#include "receipts/FormPrint.h"
 #include "platform/NotificationArea.h"
 #include "platform/SkinEngine.h"
 #include "settings/FormConfig.h"
@@ -91,7 +92,7 @@ FormMain::~FormMain()
 {
     auto &hooks = m_context.hooks;
     for (auto *hook : {&hooks.startLoginPrompt, &hooks.showSecuritySettings, &hooks.showVerifyCode, &hooks.showLevelUp,
-                       &hooks.showLoginDialog, &hooks.showPhoneBook})
+                       &hooks.showLoginDialog, &hooks.showPhoneBook, &hooks.printReceipt})
         *hook = nullptr;
 }
 
@@ -110,6 +111,7 @@ void FormMain::openWindowsFromHere()
     };
     hooks.showLoginDialog = [this] { m_prompt->openLogin(true); };
     hooks.showPhoneBook = [this](const QString &number) { FormBook::showModal(m_context, this, number); };
+    hooks.printReceipt = [this](const OrderRecord &order) { FormPrint::printOrder(m_context, this, order); };
 }
 
 void FormMain::buildRegions()
