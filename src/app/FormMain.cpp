@@ -92,8 +92,10 @@ FormMain::~FormMain()
 {
     auto &hooks = m_context.hooks;
     for (auto *hook : {&hooks.startLoginPrompt, &hooks.showSecuritySettings, &hooks.showVerifyCode, &hooks.showLevelUp,
-                       &hooks.showLoginDialog, &hooks.showPhoneBook, &hooks.printReceipt})
+                       &hooks.showLoginDialog})
         *hook = nullptr;
+    hooks.showPhoneBook = nullptr;
+    hooks.printReceipt = nullptr;
 }
 
 // The windows of other features that the main window opens, by its own
