@@ -15,6 +15,8 @@
 #include "net/Down.h"
 #include "orders/OrderList.h"
 #include "orders/OrderListView.h"
+#include "phonebook/FormBook.h"
+#include "receipts/FormPrint.h"
 #include "platform/NotificationArea.h"
 #include "platform/SkinEngine.h"
 #include "recharge/RechargePanel.h"
@@ -105,6 +107,8 @@ FormMain::~FormMain()
     hooks.balanceText = nullptr;
     hooks.showBalance = nullptr;
     hooks.bringBalanceRefreshForward = nullptr;
+    hooks.showPhoneBook = nullptr;
+    hooks.printReceipt = nullptr;
 }
 
 // The windows of other features that the main window opens, by its own
@@ -121,6 +125,8 @@ void FormMain::openWindowsFromHere()
         upgrade->exec();
     };
     hooks.showLoginDialog = [this] { m_prompt->openLogin(true); };
+    hooks.showPhoneBook = [this](const QString &number) { FormBook::showModal(m_context, this, number); };
+    hooks.printReceipt = [this](const OrderRecord &order) { FormPrint::printOrder(m_context, this, order); };
 }
 
 // The balance of the account panel, as the submission and the order poll see it.

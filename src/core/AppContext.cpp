@@ -1,6 +1,7 @@
 #include "core/AppContext.h"
 
 #include "platform/Autostart.h"
+#include "platform/DefaultPrinter.h"
 #include "platform/MachineSources.h"
 #include "platform/NotificationArea.h"
 #include "platform/Prereq.h"
@@ -28,6 +29,7 @@ AppContext::AppContext(const QString &appFolder, const QStringList &arguments)
     , notificationArea(std::make_unique<SystemNotificationArea>())
     , autostart(std::make_unique<SystemAutostart>())
     , protocolHandlers(std::make_unique<SystemProtocolHandlers>())
+    , printer(std::make_unique<SystemDefaultPrinter>())
     , m_appFolder(appFolder)
     , m_arguments(arguments)
 {

@@ -12,6 +12,7 @@
 #include <memory>
 
 class Autostart;
+class DefaultPrinter;
 class MachineSources;
 class NotificationArea;
 class Prereq;
@@ -61,6 +62,7 @@ public:
     std::unique_ptr<NotificationArea> notificationArea;
     std::unique_ptr<Autostart> autostart;
     std::unique_ptr<ProtocolHandlers> protocolHandlers;
+    std::unique_ptr<DefaultPrinter> printer;
 
     // Entry points into other windows. The shell and the login call them; the
     // window that provides one sets it. An entry nobody has set does nothing.

@@ -12,3 +12,21 @@ void applyApplicationFont()
 #endif
     QApplication::setFont(font);
 }
+
+QString songTiFamily()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("宋体");
+#else
+    return QStringLiteral("Noto Serif CJK SC");
+#endif
+}
+
+QString heiTiFamily()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("黑体");
+#else
+    return QStringLiteral("Noto Sans CJK SC");
+#endif
+}

@@ -1,0 +1,206 @@
+#include "receipts/FormPrint.h"
+
+#include "core/AppContext.h"
+#include "core/OrderRecord.h"
+#include "platform/DefaultPrinter.h"
+#include "ui/AppFont.h"
+#include "ui/Controls.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+constexpr int kLeft = 120;
+constexpr int kRight = 2640;
+constexpr int kCaptionLeft = 240;
+constexpr int kValueLeft = 1140;
+constexpr int kLineHeight = 300;
+constexpr int kLines[] = {480, 2400};
+constexpr int kTwipsPerPoint = 20;
+
+const QString kDefaultShop = QStringLiteral("Tovalu智能充值系统");
+const QString kDefaultContact = QStringLiteral("本系统由Tovalu提供技术支持");
+
+// Errors of the print job, numbered as the agent's support knows them.
+constexpr int kPrinterError = 482;
+constexpr int kNoPrinterInfo = 484;
+
+QFont receiptFont(const QString &family, int points, bool bold)
+{
+    QFont font(family);
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+} // namespace
+
+void FormPrint::printOrder(AppContext &context, QWidget *parent, const OrderRecord &order)
+{
+    auto *receipt = new FormPrint(context, parent);
+    receipt->fill(order);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect centred = receipt->frameGeometry();
+        centred.moveCenter(screen->availableGeometry().center());
+        receipt->move(centred.topLeft());
+    }
+    receipt->exec(); // deletes the window when it closes
+}
+
+void FormPrint::testPrint(AppContext &context, QWidget *parent)
+{
+    if (context.settings.ReadIni(QLatin1String(IniKey::PrinterName)).isEmpty()) {
+        MessageBox::warning(parent, QStringLiteral("请先设置默认打印机"));
+        return;
+    }
+    FormPrint receipt(context, parent);
+    receipt.printReceipt();
+}
+
+FormPrint::FormPrint(AppContext &context, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("FormPrint"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("打印小票(双击窗体打印)"));
+    setFixedSize(twips(WidthTwips), twips(HeightTwips));
+    // The receipt is white paper, whatever skin the client wears.
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("FormPrint { background: white; } QLabel { color: black; background: transparent; }"
+                                 " QFrame#Line1, QFrame#Line2 { background: black; }"));
+    buildControls();
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &FormPrint::onTimer1);
+    load();
+}
+
+void FormPrint::buildControls()
+{
+    const QFont text = receiptFont(songTiFamily(), 9, true);
+    auto label = [&](const QString &name, const QString &caption, const QRect &rect, Qt::Alignment align) {
+        QLabel *control = Controls::label(this, name, caption, rect);
+        control->setFont(text);
+        control->setAlignment(align | Qt::AlignVCenter);
+        return control;
+    };
+    const int width = WidthTwips;
+    PrintShop = label(QStringLiteral("PrintShop"), kDefaultShop, {0, 120, width, 360}, Qt::AlignHCenter);
+    PrintShop->setFont(receiptFont(heiTiFamily(), 12, false));
+
+    const QString captions[] = {QStringLiteral("充值产品:"), QStringLiteral("充值号码:"), QStringLiteral("充值金额:"),
+                                QStringLiteral("充值时间:")};
+    const QString samples[] = {QStringLiteral("测试打印"), QStringLiteral("13000000000"), QStringLiteral("1 元"),
+                               QStringLiteral("12/12 12:12")};
+    const QString names[] = {QStringLiteral("PrintItem"), QStringLiteral("PrintNum"), QStringLiteral("PrintAmount"),
+                             QStringLiteral("PrintDate")};
+    QLabel *values[4];
+    for (int i = 0; i < 4; ++i) {
+        const int top = 600 + 480 * i;
+        label(QStringLiteral("Caption_%1").arg(i), captions[i], {kCaptionLeft, top, kValueLeft - kCaptionLeft, kLineHeight},
+              Qt::AlignLeft);
+        values[i] = label(names[i], samples[i], {kValueLeft, top, kRight - kValueLeft, kLineHeight}, Qt::AlignHCenter);
+    }
+    PrintItem = values[0];
+    PrintNum = values[1];
+    PrintAmount = values[2];
+    PrintDate = values[3];
+
+    for (int i = 0; i < 2; ++i) {
+        auto *line = new QFrame(this);
+        Controls::place(line, QStringLiteral("Line%1").arg(i + 1), {kLeft, kLines[i], kRight - kLeft, 15});
+    }
+    PrintContact = label(QStringLiteral("PrintContact"), kDefaultContact, {0, 2520, width, kLineHeight}, Qt::AlignHCenter);
+    PrintTVL = label(QStringLiteral("PrintTVL"), QStringLiteral("Tovalu充值系统提供技术支持"), {0, 2880, width, kLineHeight},
+                     Qt::AlignHCenter);
+}
+
+void FormPrint::load()
+{
+    const Settings &settings = m_context.settings;
+    // No default printer at all matches no choice either.
+    const QString current = m_context.printer->current();
+    if (current.isEmpty() || current != settings.ReadIni(QLatin1String(IniKey::PrinterName)))
+        MessageBox::warning(parentWidget(), QStringLiteral("默认打印机未设置或被更改,请先设置"));
+    const QString shop = settings.ReadIni(QLatin1String(IniKey::ShopName));
+    PrintShop->setText(shop.isEmpty() ? kDefaultShop : shop);
+    const QString contact = settings.ReadIni(QLatin1String(IniKey::ShopContact));
+    PrintContact->setText(contact.isEmpty() ? kDefaultContact : contact);
+    if (settings.ReadIni(QLatin1String(IniKey::NoPreview)) == QLatin1String("1"))
+        Timer1->start();
+}
+
+void FormPrint::fill(const OrderRecord &order)
+{
+    PrintItem->setText(order.operators);
+    PrintNum->setText(order.account);
+    PrintAmount->setText(order.parvalue + QStringLiteral(" 元"));
+    const QDateTime added = QDateTime::fromString(order.addtime, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    PrintDate->setText(added.isValid() ? added.toString(QStringLiteral("MM/dd hh:mm")) : order.addtime);
+}
+
+void FormPrint::mouseDoubleClickEvent(QMouseEvent *)
+{
+    printReceipt();
+}
+
+void FormPrint::onTimer1()
+{
+    Timer1->stop();
+    printReceipt();
+    close();
+}
+
+bool FormPrint::printReceipt()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(windowTitle());
+    int error = 0;
+    if (!m_context.printer->select(printer))
+        error = kNoPrinterInfo;
+    else if (!render(printer) || printer.printerState() == QPrinter::Error)
+        error = kPrinterError;
+    if (error == 0)
+        return true;
+    const QString description = error == kNoPrinterInfo ? QStringLiteral("无法获取默认打印机的信息,请检查打印机设置")
+                                                         : QStringLiteral("打印机错误");
+    MessageBox::failure(this, QStringLiteral("%1:%2").arg(error).arg(description));
+    return false;
+}
+
+bool FormPrint::render(QPrinter &printer) const
+{
+    // The whole paper is the page: a printer's unprintable margins do not move the receipt.
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QSizeF(WidthTwips, HeightTwips) / kTwipsPerPoint, QPageSize::Point,
+                                  QStringLiteral("Receipt"), QPageSize::ExactMatch));
+    printer.setPageMargins(QMarginsF(), QPageLayout::Point);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    // The page is drawn in twips, the unit the receipt is designed in.
+    const qreal scale = printer.resolution() / 1440.0;
+    painter.scale(scale, scale);
+    painter.setPen(Qt::black);
+    for (const QLabel *label : findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        QFont font = label->font();
+        font.setPixelSize(label->font().pointSize() * kTwipsPerPoint);
+        painter.setFont(font);
+        const QRect area = label->geometry();
+        painter.drawText(QRect(toTwips(area.x()), toTwips(area.y()), toTwips(area.width()), toTwips(area.height())),
+                         int(label->alignment()), label->text());
+    }
+    painter.setPen(QPen(Qt::black, 15));
+    for (const int top : kLines)
+        painter.drawLine(kLeft, top, kRight, top);
+    return painter.end();
+}
