@@ -20,6 +20,8 @@
 #include "platform/NotificationArea.h"
 #include "platform/SkinEngine.h"
 #include "recharge/RechargePanel.h"
+#include "recharge/SubmitButtons.h"
+#include "recharge/Submission.h"
 #include "settings/FormConfig.h"
 #include "settings/FormVerifyCode.h"
 #include "upgrade/FormLevelUp.h"
@@ -185,6 +187,7 @@ void FormMain::buildRegions()
     buildOrderList();
     buildToolBar();
     connect(m_recharge, &RechargePanel::orderListTopChanged, this, &FormMain::placeOrderList);
+    connectSubmitButtons(*m_recharge, *new Submission(m_context, *Down1, this));
 }
 
 void FormMain::buildOrderList()

@@ -651,9 +651,10 @@ void TestRecharge::reorder()
 void TestRecharge::phoneBook()
 {
     Client client(*m_service);
+    RechargePanel &panel = loggedIn(client);
+    // Stands in for the phone book window that the main window opens.
     QStringList opened;
     client.folder.context.hooks.showPhoneBook = [&opened](const QString &number) { opened << number; };
-    RechargePanel &panel = loggedIn(client);
     panel.phone->PhoneBook->click();
     QCOMPARE(opened, QStringList{QString()});
 
