@@ -1,5 +1,7 @@
 #include "account/LoginRules.h"
 
+#include "core/ListTime.h"
+
 #include <QRegularExpression>
 
 #include <cstdlib>
@@ -13,15 +15,7 @@ qint64 hourNumber(const QDateTime &time)
 
 std::optional<QDateTime> LoginRules::parseServiceTime(const QString &text)
 {
-    static const char *const formats[] = {"yyyy-M-d H:m:s", "yyyy/M/d H:m:s", "yyyy-M-d H:m",
-                                          "yyyy/M/d H:m", "yyyy-M-d", "yyyy/M/d"};
-    const QString trimmed = text.trimmed();
-    for (const char *format : formats) {
-        const QDateTime time = QDateTime::fromString(trimmed, QLatin1String(format));
-        if (time.isValid())
-            return time;
-    }
-    return std::nullopt;
+    return ListTime::parse(text);
 }
 
 bool LoginRules::clockOffBeyondSixHours(const QDateTime &serviceTime, const QDateTime &localTime)
