@@ -1,0 +1,153 @@
+# Shared steps of the end-to-end scripts: the real tovalu-service, the real
+# client in a folder of its own with the demo account logging in by itself,
+# an X server, and the agent's clicks and keys through xdotool.
+#
+# A script sources this file, defines session() (run inside the X server with
+# $work, $host and $artifacts set) and ends with: e2e_main "$@"
+# Its arguments are: TOVALU TOVALU_SERVICE ARTIFACT_DIR [service options...]
+
+fail() {
+  echo "e2e: $*" >&2
+  exit 1
+}
+
+# Waits up to $2 seconds until file $1 holds a line matching $3.
+wait_for() {
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    grep -q -- "$3" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Counts the requests to path $1 in the service's request log.
+requests_to() {
+  grep -c "\"path\":\"$1\"" "$work/requests.jsonl" 2>/dev/null || true
+}
+
+# Waits up to $2 seconds until the request log holds more than $3 requests to path $1.
+wait_for_request() {
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    [ "$(requests_to "$1")" -gt "${3:-0}" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The id of the visible top-level window titled $1, waiting up to $2 seconds.
+window_id() {
+  local i id
+  for ((i = 0; i < ${2:-10} * 10; i++)); do
+    # xdotool's own name search does not match Chinese, so names are compared here.
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+# Clicks at ($2, $3) pixels inside window $1.
+click_in() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.3
+}
+
+# Gives window $1 the keyboard focus. With no window manager, keys sent to a
+# window by name are synthetic and Qt ignores them, so keys always go through
+# the X server's test extension to the focused window.
+focus() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+}
+
+# Types text $2 into the focused control of window $1.
+type_in() {
+  focus "$1"
+  xdotool type --delay 40 "$2"
+  sleep 0.2
+}
+
+# Presses the keys $2... in window $1.
+key_in() {
+  local window=$1
+  shift
+  focus "$window"
+  xdotool key "$@"
+  sleep 0.3
+}
+
+# Keeps a screenshot of the whole screen as $artifacts/$1.png.
+snap() {
+  mkdir -p "$artifacts"
+  import -window root "$artifacts/$1.png"
+}
+
+# Starts the client in $work/client and waits until its login has run its last
+# request (the notice of the day), so the main window is filled.
+start_client() {
+  LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 XDG_RUNTIME_DIR="$work" "$work/client/tovalu" >"$work/client.out" 2>&1 &
+  client_pid=$!
+  wait_for "$work/requests.jsonl" 30 '"path":"/page/common/noticelist.asp"' ||
+    fail "the client did not log in: $(cat "$work/client.out")"
+  sleep 1
+}
+
+stop_client() {
+  kill -0 "$client_pid" 2>/dev/null || fail "the client ended by itself: $(cat "$work/client.out")"
+  kill "$client_pid"
+  wait "$client_pid" 2>/dev/null || true
+}
+
+# The token of the logged-in session, read from the client's requests.
+session_query() {
+  grep -o '"query":"[^"]*userid=[^"]*token=[^"&]*' "$work/requests.jsonl" | tail -n 1 |
+    sed -E 's/.*(userid=[0-9]+).*(token=[^&"]*).*/\1\&\2/'
+}
+
+e2e_main() {
+  if [ "${1:-}" = "--session" ]; then
+    work=$2 artifacts=$3
+    host=$(sed -n 's/^listening //p' "$work/service.out" | head -n 1)
+    session
+    exit
+  fi
+
+  local client=$1 service=$2
+  artifacts=$3
+  shift 3
+  work=$(mktemp -d)
+  service_pid=
+  trap 'if [ -n "$service_pid" ]; then kill "$service_pid" 2>/dev/null; fi; wait 2>/dev/null; rm -rf "$work"' EXIT
+
+  "$service" --listen 127.0.0.1:0 --request-log "$work/requests.jsonl" "$@" \
+    >"$work/service.out" 2>"$work/service.err" &
+  service_pid=$!
+  wait_for "$work/service.out" 10 '^listening ' || fail "the service did not start"
+  host=$(sed -n 's/^listening //p' "$work/service.out" | head -n 1)
+
+  # The client reads config.ini beside its executable, so it runs from a folder of its own.
+  mkdir "$work/client"
+  cp "$client" "$work/client/tovalu"
+  cat >"$work/client/config.ini" <<INI
+[Setting]
+PrimaryApiHost=$host
+BackupApiHost=$host
+PortalHost=$host
+AuxApiHost=$host
+LoginName=demo
+PassWord=49ba59abbe56e057
+SavePass=1
+AutoLogin=1
+NoSafeInfo=1
+SkinName=116.she
+INI
+  [ -n "${E2E_EXTRA_SETTINGS:-}" ] && printf '%s\n' "$E2E_EXTRA_SETTINGS" >>"$work/client/config.ini"
+
+  xvfb-run -a -s "-screen 0 1024x768x24" "$0" --session "$work" "$artifacts" || exit 1
+  after_session
+}
+
+# What a script checks once the client has gone; it may redefine this.
+after_session() { :; }
