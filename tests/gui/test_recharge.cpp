@@ -3,10 +3,13 @@
 // the batch box, the read-out, and the entry points of the login and the
 // order list.
 
+#include "ConfirmationAnswer.h"
 #include "ServiceFixture.h"
 
 #include "account/SessionLogin.h"
 #include "core/OrderRecord.h"
+#include "orders/OrderList.h"
+#include "orders/OrderListModel.h"
 #include "recharge/AmountBox.h"
 #include "recharge/BatchBox.h"
 #include "recharge/BatchFrame.h"
@@ -68,6 +71,8 @@ private slots:
     void reorder();
     void phoneBook();
     void clearNumberFields();
+    void submitButtons_data();
+    void submitButtons();
 
 private:
     // A logged-in demo account, shown and active, with the reminder silenced.
@@ -685,6 +690,103 @@ void TestRecharge::clearNumberFields()
     QCOMPARE(panel.flow->Attribution2->text(), QString());
     QCOMPARE(panel.phone->ComboAmount->count(), 0);
     QCOMPARE(panel.flow->MbPrice2->text(), QString());
+}
+
+
+// Each tab's 立即充值 as the agent uses it: fields filled through the frame,
+// the button clicked, the password given; the service receives what the frame
+// showed and the order list gets the new row on top.
+enum class Tab { Phone, DataPack, QQ, GameWithArea, Batch };
+Q_DECLARE_METATYPE(Tab)
+
+void TestRecharge::submitButtons_data()
+{
+    QTest::addColumn<Tab>("tab");
+    QTest::addColumn<QString>("shownAccount");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("rowAccount");
+
+    QTest::newRow("phone credit") << Tab::Phone << "139-1234-5678"
+                                  << "&shoptype=1&account=13912345678&amount=10&seprice=10.00&partner=0"
+                                  << "13912345678";
+    QTest::newRow("data pack") << Tab::DataPack << "130-1234-5678"
+                               << "&shoptype=4&account=13012345678&amount=5&seprice=5.00&partner=0"
+                               << "13012345678";
+    QTest::newRow("qq") << Tab::QQ << "123456" << "&shoptype=2&account=123456&amount=10&seprice=10.00&shopid=201"
+                        << "123456";
+    QTest::newRow("game with area") << Tab::GameWithArea << "abc"
+                                    << "&shoptype=3&account=abc&amount=15&seprice=15.00&shopid=304&paypass=49ba59abbe56e057&area=3041" << "abc";
+    QTest::newRow("batch") << Tab::Batch << "2个号码" << "&shoptype=1&account=13800138000&amount=1&partner=0"
+                           << "13800138000";
+}
+
+void TestRecharge::submitButtons()
+{
+    QFETCH(Tab, tab);
+    QFETCH(QString, shownAccount);
+    QFETCH(QString, sent);
+    QFETCH(QString, rowAccount);
+
+    Client client(*m_service);
+    RechargePanel &panel = loggedIn(client);
+    QPushButton *button = nullptr;
+    switch (tab) {
+    case Tab::Phone:
+        QTest::keyClicks(panel.phone->Mobile, QStringLiteral("13912345678"));
+        leave(panel.phone->Mobile, panel.phone->ComboAmount);
+        button = panel.phone->CommandMb;
+        break;
+    case Tab::DataPack:
+        panel.TabStrip1->setCurrentIndex(3);
+        QTest::keyClicks(panel.flow->FlowAccount, QStringLiteral("13012345678"));
+        leave(panel.flow->FlowAccount, panel.flow->FlowAmount);
+        button = panel.flow->CommandFl;
+        break;
+    case Tab::QQ:
+        panel.TabStrip1->setCurrentIndex(1);
+        QTest::keyClicks(panel.qq->QQNum, QStringLiteral("123456"));
+        button = panel.qq->CommandQQ;
+        break;
+    case Tab::GameWithArea: {
+        panel.TabStrip1->setCurrentIndex(2);
+        GameFrame &game = *panel.game;
+        // A game with areas shows the area row; the next one chosen loads its areas.
+        for (const QString &name : {QStringLiteral("盛大一卡通"), QStringLiteral("完美世界")}) {
+            const int index = game.GameName->findText(name);
+            game.GameName->setCurrentIndex(index);
+            emit game.GameName->activated(index);
+        }
+        QTRY_VERIFY(game.GameArea->count() > 0);
+        game.GameArea->setCurrentIndex(0);
+        emit game.GameArea->activated(0);
+        QTest::keyClicks(game.GameAccount, QStringLiteral("abc"));
+        button = game.GameSubmit;
+        break;
+    }
+    case Tab::Batch:
+        panel.phone->SwitchPL->click();
+        QTest::mouseClick(panel.batch->PlMobile->viewport(), Qt::LeftButton);
+        QTest::keyClicks(panel.batch->PlMobile, QStringLiteral("13800138000"));
+        QTest::keyClick(panel.batch->PlMobile, Qt::Key_Return);
+        QTest::keyClicks(panel.batch->PlMobile, QStringLiteral("13900139000"));
+        button = panel.batch->CommandPl;
+        break;
+    }
+    m_service->clearRequests();
+
+    ShownDialog shown;
+    answerNextDialog(shown);
+    button->click();
+    QVERIFY(shown.opened);
+    QCOMPARE(shown.account, shownAccount);
+    QTRY_COMPARE(sentTo(*m_service, QStringLiteral("/api/order/submit.asp")).size(), 1);
+    const QString query = sentTo(*m_service, QStringLiteral("/api/order/submit.asp")).first().query;
+    QVERIFY2(query.contains(sent), qPrintable(query));
+    QVERIFY2(query.contains(QStringLiteral("&paypass=49ba59abbe56e057&")), qPrintable(query));
+
+    const OrderListModel &rows = *client.main->orderList()->model();
+    QCOMPARE(rows.cell(0, OrderListModel::Account), rowAccount);
+    QCOMPARE(rows.cell(0, OrderListModel::OrderId), query.section(QLatin1String("&orderid="), 1).section('&', 0, 0));
 }
 
 QTEST_MAIN(TestRecharge)

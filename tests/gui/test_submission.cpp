@@ -2,6 +2,7 @@
 // dialog is given, the request of each kind as the service received it, the
 // handling of each answer, the batch with its pacing, and the key check.
 
+#include "ConfirmationAnswer.h"
 #include "ServiceFixture.h"
 
 #include "account/SessionLogin.h"
@@ -47,30 +48,6 @@ struct Recorder
         hooks.showSecuritySettings = [this] { calls << QStringLiteral("security"); };
     }
 };
-
-struct ShownDialog
-{
-    QString type, account, amount, sellPrice;
-    bool opened = false;
-};
-
-// Answers the next confirmation dialog: OK with the password, or closed when it is empty.
-void answerNextDialog(ShownDialog &shown, const QString &password = QStringLiteral("123456"))
-{
-    QTimer::singleShot(0, [&shown, password] {
-        auto *dialog = qobject_cast<FormConFirm *>(openForm(QStringLiteral("FormConFirm")));
-        if (!dialog)
-            return;
-        shown = {dialog->LabelType->text(), dialog->LabelAccount->text(), dialog->LabelAmount->text(),
-                 dialog->SellPrice->text(), true};
-        if (password.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        QTest::keyClicks(dialog->PassWord, password);
-        dialog->CommandOK->click();
-    });
-}
 
 Submission::NumberOrder phoneOrder(const QString &number = QStringLiteral("13912345678"))
 {
