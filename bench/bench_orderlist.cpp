@@ -32,6 +32,8 @@
 
 namespace {
 
+const QString kFormHeader = QStringLiteral("Content-Type: application/x-www-form-urlencoded");
+
 QString binFolder()
 {
     return QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
@@ -217,6 +219,9 @@ void BM_PollPass(benchmark::State &state)
                                        "&amount=50&partner=0&paypass=49ba59abbe56e057")
                             .arg(host, identity, row[OrderListModel::OrderId]));
         }
+        // Each pass spends about 500 yuan of the demo account's balance.
+        HttpPost(host, QStringLiteral("/_admin/accounts/flags"), kFormHeader,
+                 QStringLiteral("loginname=demo&balance=100000"));
         HttpPost(host, QStringLiteral("/_admin/orders/settle"), QString(), QString());
         model.replaceAll(rows);
         state.ResumeTiming();
@@ -225,8 +230,10 @@ void BM_PollPass(benchmark::State &state)
         poll.OrderPollTicks = 1;
         poll.onTimerOrder();
         longest = std::max(longest, meter.stop());
-        if (model.pendingOrders().size() != 190)
+        if (model.pendingOrders().size() != 190) {
             state.SkipWithError("the pass did not settle the ten known orders");
+            break;
+        }
     }
     state.counters["max_stall_ms"] = longest;
     delete main;

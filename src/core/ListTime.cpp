@@ -1,27 +1,123 @@
 #include "core/ListTime.h"
 
+#include <initializer_list>
+
+namespace {
+
+// The service's date-time forms are read by hand: this runs for every row of
+// a 2000-order list, where QDateTime::fromString and QLocale's formatting
+// cost more than the rest of reading the list.
+struct Parts
+{
+    QDate date;
+    QTime time;
+};
+
+// Reads up to maxDigits ASCII digits at pos (at least one); -1 when none.
+int readNumber(QStringView text, qsizetype &pos, int maxDigits)
+{
+    int value = 0;
+    int digits = 0;
+    while (pos < text.size() && digits < maxDigits && text[pos] >= u'0' && text[pos] <= u'9') {
+        value = value * 10 + (text[pos].unicode() - u'0');
+        ++pos;
+        ++digits;
+    }
+    return digits == 0 ? -1 : value;
+}
+
+bool readSeparator(QStringView text, qsizetype &pos, std::initializer_list<char16_t> separators)
+{
+    if (pos >= text.size())
+        return false;
+    for (const char16_t separator : separators) {
+        if (text[pos] == separator) {
+            ++pos;
+            return true;
+        }
+    }
+    return false;
+}
+
+// "2024-03-05 14:07:00", "2024/3/5 14:07", "2024-03-05": a four-digit year,
+// month and day of one or two digits, an optional time with optional seconds.
+std::optional<Parts> readParts(QStringView text)
+{
+    qsizetype pos = 0;
+    const int year = readNumber(text, pos, 4);
+    if (pos != 4 || !readSeparator(text, pos, {u'-', u'/'}))
+        return std::nullopt;
+    const int month = readNumber(text, pos, 2);
+    if (month < 0 || !readSeparator(text, pos, {u'-', u'/'}))
+        return std::nullopt;
+    const int day = readNumber(text, pos, 2);
+    const QDate date(year, month, day);
+    if (day < 0 || !date.isValid())
+        return std::nullopt;
+    if (pos == text.size())
+        return Parts{date, QTime(0, 0)};
+    if (!readSeparator(text, pos, {u' ', u'T'}))
+        return std::nullopt;
+    const int hour = readNumber(text, pos, 2);
+    if (hour < 0 || !readSeparator(text, pos, {u':'}))
+        return std::nullopt;
+    const int minute = readNumber(text, pos, 2);
+    int second = 0;
+    if (minute >= 0 && readSeparator(text, pos, {u':'}))
+        second = readNumber(text, pos, 2);
+    const QTime time(hour, minute, second);
+    if (minute < 0 || second < 0 || pos != text.size() || !time.isValid())
+        return std::nullopt;
+    return Parts{date, time};
+}
+
+void appendTwoDigits(QString &out, int value)
+{
+    out += QChar(u'0' + value / 10);
+    out += QChar(u'0' + value % 10);
+}
+
+} // namespace
+
 std::optional<QDateTime> ListTime::parse(const QString &text)
 {
-    static const char *const formats[] = {"yyyy-M-d H:m:s", "yyyy/M/d H:m:s", "yyyy-M-d H:m",
-                                          "yyyy/M/d H:m",   "yyyy-M-d",       "yyyy/M/d"};
-    const QString trimmed = text.trimmed();
-    for (const char *format : formats) {
-        const QDateTime time = QDateTime::fromString(trimmed, QLatin1String(format));
-        if (time.isValid())
-            return time;
-    }
-    return std::nullopt;
+    const auto parts = readParts(QStringView(text).trimmed());
+    if (!parts)
+        return std::nullopt;
+    return QDateTime(parts->date, parts->time);
 }
 
 QString ListTime::monthDayTime(const QString &text)
 {
-    const auto time = parse(text);
-    QString shown = time ? time->toString(QStringLiteral("MM/dd HH:mm")) : text;
-    return shown.replace(QLatin1Char('-'), QLatin1Char('/'));
+    const auto parts = readParts(QStringView(text).trimmed());
+    if (!parts) {
+        QString shown = text;
+        return shown.replace(QLatin1Char('-'), QLatin1Char('/'));
+    }
+    QString shown;
+    shown.reserve(11);
+    appendTwoDigits(shown, parts->date.month());
+    shown += u'/';
+    appendTwoDigits(shown, parts->date.day());
+    shown += u' ';
+    appendTwoDigits(shown, parts->time.hour());
+    shown += u':';
+    appendTwoDigits(shown, parts->time.minute());
+    return shown;
 }
 
 QString ListTime::dateMinutes(const QString &text)
 {
-    const auto time = parse(text);
-    return time ? time->toString(QStringLiteral("yyyy-MM-dd HH:mm")) : text;
+    const auto parts = readParts(QStringView(text).trimmed());
+    if (!parts)
+        return text;
+    QString shown = QString::number(parts->date.year()) + u'-';
+    appendTwoDigits(shown, parts->date.month());
+    shown += u'-';
+    appendTwoDigits(shown, parts->date.day());
+    shown += u' ';
+    appendTwoDigits(shown, parts->time.hour());
+    shown += u':';
+    appendTwoDigits(shown, parts->time.minute());
+    return shown;
 }

@@ -24,11 +24,37 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// A character outside a percent group: ASCII as its byte ("+" is a blank).
-void appendAscii(QByteArray &out, char16_t c)
+// The decoded bytes, written by index: appending byte by byte to a
+// QByteArray costs more than the rest of decoding a 2000-order list.
+class ByteSink
 {
-    out += c == u'+' ? ' ' : static_cast<char>(c);
-}
+public:
+    explicit ByteSink(qsizetype expected)
+        : m_bytes(expected, Qt::Uninitialized)
+    {
+    }
+    qsizetype size() const { return m_size; }
+    void put(char byte)
+    {
+        if (m_size == m_bytes.size())
+            m_bytes.resize(2 * m_size + 16);
+        m_bytes.data()[m_size++] = byte;
+    }
+    void put(const QByteArray &bytes)
+    {
+        for (const char byte : bytes)
+            put(byte);
+    }
+    QByteArray take(qsizetype limit)
+    {
+        m_bytes.truncate(qMin(m_size, limit));
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_size = 0;
+};
 
 } // namespace
 
@@ -75,8 +101,8 @@ QString UrlDecode(const QString &text)
 
     const QChar *chars = text.constData();
     const qsizetype size = text.size();
-    QByteArray bytes;
-    bytes.reserve(qMin(size, kMaxDecodedBytes));
+    // Every character outside a run of non-ASCII ones gives at most one byte.
+    ByteSink bytes(qMin(size, kMaxDecodedBytes));
     qsizetype i = 0;
     while (i < size && bytes.size() < kMaxDecodedBytes) {
         const char16_t c = chars[i].unicode();
@@ -93,7 +119,7 @@ QString UrlDecode(const QString &text)
                     if (const int low = hexDigit(chars[i + 2]); low >= 0)
                         value = value * 16 + low;
                 }
-                bytes += static_cast<char>(value);
+                bytes.put(static_cast<char>(value));
                 i += 3;
             } else {
                 i += 1;
@@ -101,7 +127,8 @@ QString UrlDecode(const QString &text)
             continue;
         }
         if (c < 0x80) {
-            appendAscii(bytes, c);
+            // A character outside a percent group: ASCII as its byte ("+" is a blank).
+            bytes.put(c == u'+' ? ' ' : static_cast<char>(c));
             ++i;
             continue;
         }
@@ -109,9 +136,8 @@ QString UrlDecode(const QString &text)
         qsizetype end = i + 1;
         while (end < size && chars[end].unicode() >= 0x80)
             ++end;
-        bytes += Gbk::encode(text.mid(i, end - i));
+        bytes.put(Gbk::encode(text.mid(i, end - i)));
         i = end;
     }
-    bytes.truncate(kMaxDecodedBytes);
-    return Gbk::decode(bytes);
+    return Gbk::decode(bytes.take(kMaxDecodedBytes));
 }

@@ -1,5 +1,6 @@
 #include "orders/OrderListModel.h"
 
+#include "core/ListTime.h"
 #include "orders/OrderStatus.h"
 
 #include <QSet>
@@ -20,7 +21,7 @@ OrderListModel::Row OrderListModel::rowFromRecord(const OrderRecord &order)
             order.operators,
             order.parvalue,
             OrderStatus::text(order.ostatus),
-            OrderStatus::listTime(order.addtime),
+            ListTime::monthDayTime(order.addtime),
             order.tranid,
             order.faildesc};
 }

@@ -25,10 +25,7 @@ QColor colour(const QString &statusText);
 // Rows still waiting for their outcome are the ones the poll asks about.
 bool isPending(const QString &statusText);
 
-// "mm/dd hh:nn" of a date and time the service wrote ("yyyy-mm-dd hh:nn:ss",
-// "/" accepted for "-", seconds or the whole time optional); any other text
-// as it is, each "-" turned into "/".
-QString listTime(const QString &addtime);
+// "mm/dd hh:nn" of a local time, as the list shows a new order's time.
 QString listTime(const QDateTime &time);
 
 } // namespace OrderStatus

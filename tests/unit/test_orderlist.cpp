@@ -1,6 +1,7 @@
 // The order list's rules without a window: status texts and colours, the
 // time column, the list request by day and reading a list reply.
 
+#include "core/ListTime.h"
 #include "core/Session.h"
 #include "orders/OrderListLoad.h"
 #include "orders/OrderListModel.h"
@@ -74,7 +75,7 @@ void TestOrderList::listTime()
 {
     QFETCH(QString, addtime);
     QFETCH(QString, shown);
-    QCOMPARE(OrderStatus::listTime(addtime), shown);
+    QCOMPARE(ListTime::monthDayTime(addtime), shown);
 }
 
 void TestOrderList::requestByDay_data()
