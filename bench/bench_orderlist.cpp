@@ -3,6 +3,7 @@
 // longest event-loop stall during a poll pass over 200 pending orders against
 // tovalu-service.
 #include "OrderListReply.h"
+#include "StallMeter.h"
 
 #include "app/FormMain.h"
 #include "core/AppContext.h"
@@ -135,43 +136,6 @@ void BM_ClientPeakMemory(benchmark::State &state)
     }
     state.counters["peak_rss_MiB"] = peakMiB;
 }
-
-// The longest time the event loop went without running a 1 ms timer.
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { tick(); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    double stop()
-    {
-        tick();
-        m_timer.stop();
-        return double(m_longest) / 1e6;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 // A poll pass over a list of 2,000 orders of which 200 are pending: ten the
 // service has settled (each read, then the 200 ms pause) and 190 it does not

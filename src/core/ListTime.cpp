@@ -77,6 +77,18 @@ void appendTwoDigits(QString &out, int value)
     out += QChar(u'0' + value % 10);
 }
 
+// "MM/dd hh:mm", the month and day joined by dateSeparator.
+void appendMonthDayTime(QString &out, const Parts &parts, QChar dateSeparator)
+{
+    appendTwoDigits(out, parts.date.month());
+    out += dateSeparator;
+    appendTwoDigits(out, parts.date.day());
+    out += u' ';
+    appendTwoDigits(out, parts.time.hour());
+    out += u':';
+    appendTwoDigits(out, parts.time.minute());
+}
+
 } // namespace
 
 std::optional<QDateTime> ListTime::parse(const QString &text)
@@ -96,13 +108,7 @@ QString ListTime::monthDayTime(const QString &text)
     }
     QString shown;
     shown.reserve(11);
-    appendTwoDigits(shown, parts->date.month());
-    shown += u'/';
-    appendTwoDigits(shown, parts->date.day());
-    shown += u' ';
-    appendTwoDigits(shown, parts->time.hour());
-    shown += u':';
-    appendTwoDigits(shown, parts->time.minute());
+    appendMonthDayTime(shown, *parts, u'/');
     return shown;
 }
 
@@ -112,12 +118,6 @@ QString ListTime::dateMinutes(const QString &text)
     if (!parts)
         return text;
     QString shown = QString::number(parts->date.year()) + u'-';
-    appendTwoDigits(shown, parts->date.month());
-    shown += u'-';
-    appendTwoDigits(shown, parts->date.day());
-    shown += u' ';
-    appendTwoDigits(shown, parts->time.hour());
-    shown += u':';
-    appendTwoDigits(shown, parts->time.minute());
+    appendMonthDayTime(shown, *parts, u'-');
     return shown;
 }

@@ -1,6 +1,7 @@
 #include "recharge/SubmitChecks.h"
 
 #include "core/Money.h"
+#include "recharge/NumberRules.h"
 
 #include <optional>
 
@@ -21,17 +22,6 @@ bool amountInRange(const QString &amount)
 {
     const auto value = number(amount);
     return value && *value > 0 && *value <= 10000;
-}
-
-bool allDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
 }
 
 // The price and key checks that end every single order's checks.
@@ -133,7 +123,7 @@ int firstInvalidBatchLine(const QStringList &lines)
 {
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
-        if (line.size() < 11 || line.size() > 13 || !allDigits(QString(line).remove(QLatin1Char('-'))))
+        if (line.size() < 11 || line.size() > 13 || !NumberRules::readsAsNumber(QString(line).remove(QLatin1Char('-'))))
             return i;
     }
     return -1;
