@@ -15,6 +15,7 @@
 #include "net/Down.h"
 #include "orders/OrderList.h"
 #include "orders/OrderListView.h"
+#include "orders/OrderSearch.h"
 #include "phonebook/FormBook.h"
 #include "receipts/FormPrint.h"
 #include "platform/NotificationArea.h"
@@ -107,6 +108,7 @@ FormMain::~FormMain()
                        &hooks.showLoginDialog})
         *hook = nullptr;
     hooks.balanceText = nullptr;
+    hooks.accountName = nullptr;
     hooks.showBalance = nullptr;
     hooks.bringBalanceRefreshForward = nullptr;
     hooks.showPhoneBook = nullptr;
@@ -137,6 +139,7 @@ void FormMain::connectAccountPanel()
     auto &hooks = m_context.hooks;
     const QPointer<AccountPanel> panel(m_panel);
     hooks.balanceText = [panel] { return panel ? panel->UserBalance->text() : QString(); };
+    hooks.accountName = [panel] { return panel ? panel->UserName->text() : QString(); };
     hooks.showBalance = [panel](const QString &balance) {
         if (panel)
             panel->showBalance(balance);
@@ -157,6 +160,12 @@ void FormMain::wireWindows()
         hooks.showNotice = [main = QPointer<FormMain>(this)] {
             if (main)
                 FormNotice::open(main->m_context, main);
+        };
+    }
+    if (!hooks.showOrderSearch) {
+        hooks.showOrderSearch = [search = QPointer<OrderSearch>(m_search)] {
+            if (search)
+                search->toggle();
         };
     }
     if (!hooks.showOfflineHosting) {
@@ -204,6 +213,7 @@ void FormMain::buildOrderList()
     }
     FrameSearch->setObjectName(QStringLiteral("FrameSearch"));
     FrameKf->setObjectName(QStringLiteral("FrameKf"));
+    m_search = new OrderSearch(m_context, *FrameSearch, *FrameList);
 }
 
 void FormMain::buildToolBar()

@@ -15,6 +15,7 @@ class LoginPrompt;
 class MessageIndicator;
 class OrderList;
 class OrderListView;
+class OrderSearch;
 class ServicePanel;
 class QFrame;
 class QLabel;
@@ -54,6 +55,7 @@ public:
     FormTray *formTray() const { return m_formTray; }
     RechargePanel &recharge() const { return *m_recharge; }
     OrderList *orderList() const { return m_orders; }
+    OrderSearch *orderSearch() const { return m_search; }
 
     // LoginHost
     QWidget *mainWindow() override { return this; }
@@ -114,6 +116,7 @@ private:
     AccountPanel *m_panel = nullptr;
     RechargePanel *m_recharge = nullptr;
     OrderList *m_orders = nullptr;
+    OrderSearch *m_search = nullptr;
     SessionLogin *m_login = nullptr;
     LoginPrompt *m_prompt = nullptr;
     FormTray *m_formTray = nullptr;

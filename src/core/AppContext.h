@@ -113,6 +113,8 @@ public:
         std::function<QString()> balanceText;
         std::function<void(const QString &balance)> showBalance;
         std::function<void()> bringBalanceRefreshForward;
+        // The account name the panel shows (UserName), for the complaint page.
+        std::function<QString()> accountName;
 
         // The phone book window, modal, with a number to add ("" = none).
         std::function<void(const QString &number)> showPhoneBook;

@@ -4,6 +4,8 @@
 #include "core/Clock.h"
 #include "net/Http.h"
 #include "orders/FailureBalloon.h"
+#include "orders/FormDetail.h"
+#include "orders/OrderDates.h"
 #include "orders/OrderListLoad.h"
 #include "orders/OrderListModel.h"
 #include "orders/OrderListView.h"
@@ -11,6 +13,8 @@
 #include "orders/OrderStatus.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
@@ -200,9 +204,16 @@ void OrderList::onRowDoubleClicked()
         m_context.hooks.reorder(m_model->record(row));
 }
 
-// The actions of the menu entries work on the selected row; those without
-// a body here are provided by the order search and details windows.
-void OrderList::onCopyNumber() {}
+// The actions of the menu entries work on the selected row.
+void OrderList::onCopyNumber()
+{
+    const int row = m_view->selectedRow();
+    if (row < 0)
+        return;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(m_model->cell(row, OrderListModel::Account));
+}
 
 void OrderList::onAddToPhoneBook()
 {
@@ -211,9 +222,29 @@ void OrderList::onAddToPhoneBook()
         m_context.hooks.showPhoneBook(m_model->cell(row, OrderListModel::Account));
 }
 
-void OrderList::onComplain() {}
+// The service's complaint page for the order, signed in. Every value is
+// encoded, so an account name with "&", "#", blanks or Chinese characters
+// arrives whole and cannot add parameters of its own.
+void OrderList::onComplain()
+{
+    const int row = m_view->selectedRow();
+    if (row < 0)
+        return;
+    const QString accountName = m_context.hooks.accountName ? m_context.hooks.accountName() : QString();
+    const QString url = m_context.api.sessionUrl(QStringLiteral("/api/order/ts.asp")) + QLatin1String("&loginname=")
+        + UrlEncode(accountName) + QLatin1String("&orderid=TVL") + UrlEncode(m_model->cell(row, OrderListModel::TranId))
+        + QLatin1String("&history=") + OrderDates::historyFlag(m_model->cell(row, OrderListModel::Time), Clock::today());
+    m_context.OpenUrl(url, m_context.settings.IEForce);
+}
 
-void OrderList::onShowDetails() {}
+void OrderList::onShowDetails()
+{
+    const int row = m_view->selectedRow();
+    if (row < 0)
+        return;
+    FormDetail::showModal(m_context, m_view->window(), m_model->cell(row, OrderListModel::OrderId),
+                          OrderDates::historyFlag(m_model->cell(row, OrderListModel::Time), Clock::today()));
+}
 
 void OrderList::onPrint()
 {
@@ -222,4 +253,7 @@ void OrderList::onPrint()
         m_context.hooks.printReceipt(m_model->record(row));
 }
 
-void OrderList::onProfitStatistics() {}
+void OrderList::onProfitStatistics()
+{
+    m_context.OpenUrl(m_context.api.WebQuickLoginUrl(QStringLiteral("/page/reports/")), m_context.settings.IEForce);
+}
