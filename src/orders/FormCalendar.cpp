@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 constexpr int kWidth = 3000;
@@ -39,7 +40,10 @@ FormCalendar::FormCalendar(AppContext &context, QWidget *parent)
     cboyear->setCurrentIndex(cboyear->findData(today.year()));
     cbomonth->setCurrentIndex(today.month() - 1);
     SelectedDay = today.day();
-    loadMonth();
+    markSelected(SelectedDay);
+    // The month is asked for once the picker is up, so it shows at once and
+    // nothing waits on the service while the picker is being built.
+    QTimer::singleShot(0, this, &FormCalendar::loadMonth);
     connect(cboyear, &QComboBox::currentIndexChanged, this, &FormCalendar::loadMonth);
     connect(cbomonth, &QComboBox::currentIndexChanged, this, &FormCalendar::loadMonth);
 }

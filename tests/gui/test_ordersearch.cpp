@@ -244,8 +244,8 @@ void TestOrderSearch::pickerShowsMonthsWithTheirOrders()
     QCOMPARE(picker->SelectedDay, today.day());
     for (int day = 1; day <= 31; ++day)
         QCOMPARE(picker->lblnumber[day - 1]->frameShape() == QFrame::Box, day == today.day());
+    QTRY_COMPARE(sentTo(*m_service, kCountPath).size(), 1);
     QList<SentRequest> sent = sentTo(*m_service, kCountPath);
-    QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].query, QStringLiteral("userid=%1&token=%2&showmonth=%3-%4")
                                 .arg(client.session().SessionUserId, client.session().SessionToken)
                                 .arg(today.year())
@@ -253,7 +253,7 @@ void TestOrderSearch::pickerShowsMonthsWithTheirOrders()
 
     // The demo account has three orders today and four yesterday.
     ClickableLabel *todayLabel = picker->lblnumber[today.day() - 1];
-    QVERIFY(isRed(todayLabel));
+    QTRY_VERIFY(isRed(todayLabel));
     QCOMPARE(todayLabel->toolTip(), QStringLiteral("3笔"));
     if (today.day() > 1)
         QCOMPARE(picker->lblnumber[today.day() - 2]->toolTip(), QStringLiteral("4笔"));
