@@ -8,6 +8,10 @@
 
 fail() {
   echo "e2e: $*" >&2
+  # Inside the X server, the screen as it was when the step failed.
+  if [ -n "${DISPLAY:-}" ] && [ -n "${artifacts:-}" ]; then
+    mkdir -p "$artifacts" && import -window root "$artifacts/failed.png" 2>/dev/null || true
+  fi
   exit 1
 }
 
@@ -151,3 +155,83 @@ INI
 
 # What a script checks once the client has gone; it may redefine this.
 after_session() { :; }
+
+# A private CUPS scheduler whose default queue "Receipts" (entry
+# "Receipts,Local Raw Printer,") writes each job's document to
+# $work/cups/out/receipt.pdf. Sets CUPS_SERVER for the client; the scheduler's
+# process id is in $work/cups/cupsd.pid.
+start_private_cups() {
+  local root=$work/cups sub
+  mkdir -p "$root"/{spool,tmp,cache,state,log,bin/backend,out}
+  # The backend runs as the scheduler's user lp, which must reach out/.
+  chmod o+x "$work"
+  chmod 1777 "$root/out"
+  for sub in daemon filter notifier cgi-bin; do ln -s "/usr/lib/cups/$sub" "$root/bin/$sub"; done
+  cat >"$root/bin/backend/pdfout" <<'SH'
+#!/bin/sh
+if [ $# -eq 0 ]; then echo 'direct pdfout "Unknown" "Receipt PDF"'; exit 0; fi
+out=${DEVICE_URI#pdfout:}
+if [ $# -ge 6 ]; then cat "$6" >"$out.part"; else cat >"$out.part"; fi
+mv "$out.part" "$out"
+SH
+  chmod 755 "$root/bin/backend/pdfout"
+  cat >"$root/cupsd.conf" <<CONF
+Listen $root/cups.sock
+LogLevel warn
+DefaultAuthType None
+WebInterface No
+Browsing No
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+  cat >"$root/cups-files.conf" <<CONF
+ServerRoot $root
+RequestRoot $root/spool
+TempDir $root/tmp
+CacheDir $root/cache
+StateDir $root/state
+ServerBin $root/bin
+ErrorLog $root/log/error_log
+AccessLog $root/log/access_log
+PageLog $root/log/page_log
+DataDir /usr/share/cups
+User lp
+Group lp
+SystemGroup root
+CONF
+  export CUPS_SERVER=$root/cups.sock CUPS_SERVERROOT=$root
+  /usr/sbin/cupsd -f -c "$root/cupsd.conf" -s "$root/cups-files.conf" >"$root/log/cupsd.out" 2>&1 &
+  echo $! >"$root/cupsd.pid"
+  local i
+  for ((i = 0; i < 100; i++)); do [ -S "$root/cups.sock" ] && break; sleep 0.1; done
+  [ -S "$root/cups.sock" ] || fail "the private cupsd did not start: $(cat "$root/log/cupsd.out")"
+  lpadmin -p Receipts -v "pdfout:$root/out/receipt.pdf" -E && lpadmin -d Receipts ||
+    fail "the private print queue could not be set up"
+}
+
+# Right-clicks at ($2, $3) in window $1, picks item $4 (0 for the first) of
+# the context menu that opens there, and prints the id of the window titled
+# $5 that the item opens. A menu item reacts only once the pointer has moved
+# over it, and a click that comes too soon is lost, so it tries three times.
+menu_open() {
+  local attempt id
+  for attempt in 1 2 3; do
+    xdotool mousemove --window "$1" "$2" "$3" click 3
+    sleep 0.8
+    xdotool mousemove_relative 5 5
+    sleep 0.3
+    xdotool mousemove_relative 45 $((9 + 25 * $4))
+    sleep 0.5
+    xdotool click 1
+    id=$(window_id "$5" 3) && { echo "$id"; return 0; }
+    xdotool key Escape
+  done
+  return 1
+}
