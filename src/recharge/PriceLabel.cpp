@@ -61,6 +61,14 @@ bool PriceLabel::hideAgain()
     return true;
 }
 
+void PriceLabel::followHidePrice()
+{
+    if (m_settings.HidePrice == 1)
+        hideAgain();
+    else
+        reveal();
+}
+
 // Taken here, so that the frame beneath does not see a move over its background.
 void PriceLabel::mouseMoveEvent(QMouseEvent *event)
 {

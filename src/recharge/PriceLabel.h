@@ -33,6 +33,8 @@ public:
     void reveal();
     // Hides a shown price again; false when the label shows no number.
     bool hideAgain();
+    // HidePrice was changed: a shown price hides, a hidden one shows.
+    void followHidePrice();
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -80,6 +80,7 @@ RechargePanel::RechargePanel(AppContext &context, QWidget *mainWindow)
     hooks.enableSubmit = [this] { phone->CommandMb->setEnabled(true); };
     hooks.reorder = [this](const OrderRecord &order) { reorder(order); };
     hooks.putPhoneNumber = [this](const QString &number) { putPhoneNumber(number); };
+    hooks.settingsApplied = [this] { followSettings(); };
 }
 
 RechargePanel::~RechargePanel()
@@ -89,6 +90,7 @@ RechargePanel::~RechargePanel()
     hooks.enableSubmit = nullptr;
     hooks.reorder = nullptr;
     hooks.putPhoneNumber = nullptr;
+    hooks.settingsApplied = nullptr;
 }
 
 void RechargePanel::buildTabs(QWidget *mainWindow)
@@ -251,6 +253,14 @@ bool RechargePanel::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseMove && m_context.settings.HidePrice == 1)
         hidePricesAgain();
     return QObject::eventFilter(watched, event);
+}
+
+// BigNum and SePriceAdd are read where they are used; the prices on show
+// follow HidePrice at once.
+void RechargePanel::followSettings()
+{
+    for (PriceLabel *label : {phone->MbPrice, qq->QQPrice, game->GamePrice, flow->MbPrice2})
+        label->followHidePrice();
 }
 
 void RechargePanel::hidePricesAgain()

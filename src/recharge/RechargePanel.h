@@ -57,6 +57,8 @@ public:
     void reorder(const OrderRecord &order);
     // A number from the phone book into Mobile.
     void putPhoneNumber(const QString &number);
+    // The settings dialog's Apply changed the flags: the frames follow them.
+    void followSettings();
 
     QTabBar *TabStrip1;
     std::array<QFrame *, 5> FrameCZ;

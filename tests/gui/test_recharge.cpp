@@ -21,10 +21,12 @@
 #include "recharge/QQFrame.h"
 #include "recharge/RechargePanel.h"
 #include "recharge/VoiceReadout.h"
+#include "settings/FormConfig.h"
 #include "ui/ClickableLabel.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -60,6 +62,7 @@ private slots:
     void dataPackLookup();
     void channelChange();
     void hiddenPrices();
+    void settingsApplyHidesAndShowsPricesAtOnce();
     void qqAmountAndPrice();
     void lockedAmount();
     void games();
@@ -402,6 +405,30 @@ void TestRecharge::hiddenPrices()
     phone.ComboAmount->setCurrentIndex(7);
     emit phone.ComboAmount->activated(7);
     QCOMPARE(phone.MbPrice->text(), PriceLabel::Maintenance);
+}
+
+void TestRecharge::settingsApplyHidesAndShowsPricesAtOnce()
+{
+    Client client(*m_service);
+    RechargePanel &panel = loggedIn(client);
+    PhoneCreditFrame &phone = *panel.phone;
+    phone.Mobile->setText(QStringLiteral("13800138000"));
+    leave(phone.Mobile, phone.ComboAmount);
+    QCOMPARE(phone.MbPrice->text(), QStringLiteral("9.85"));
+
+    auto *dialog = new FormConfig(client.folder.context);
+    dialog->load();
+    dialog->show();
+    dialog->ShowPrice->click();
+    dialog->ApplyButton->click();
+    QCOMPARE(client.folder.context.settings.HidePrice, qint16(1));
+    QCOMPARE(phone.MbPrice->text(), PriceLabel::Hidden);
+    QVERIFY(phone.MbPrice->underlined());
+
+    dialog->ShowPrice->click();
+    dialog->ConfirmButton->click();
+    QCOMPARE(phone.MbPrice->text(), QStringLiteral("9.85"));
+    QVERIFY(!phone.MbPrice->underlined());
 }
 
 void TestRecharge::qqAmountAndPrice()
