@@ -1,10 +1,7 @@
-#include "receipts/PrinterChoice.h"
+#include "core/PrinterChoice.h"
 
 #include "core/AppContext.h"
-#include "net/Http.h"
-#include "net/Reply.h"
 #include "platform/DefaultPrinter.h"
-#include "ui/MessageBox.h"
 
 QStringList PrinterChoice::listEntries(const DefaultPrinter &printer)
 {
@@ -19,21 +16,24 @@ QStringList PrinterChoice::listEntries(const DefaultPrinter &printer)
     return entries;
 }
 
-void PrinterChoice::choose(AppContext &context, QWidget *parent, const QString &entry)
+bool PrinterChoice::choose(AppContext &context, const QString &entry)
 {
     // The setting follows only a default the system took, so the receipt's
     // check does not report a printer as chosen that is not.
-    if (!context.printer->setCurrent(entry)) {
-        MessageBox::warning(parent, entry + QStringLiteral("无法设置为默认打印机"));
-        return;
-    }
+    if (!context.printer->setCurrent(entry))
+        return false;
     context.settings.WriteIni(QLatin1String(IniKey::PrinterName), entry);
-    MessageBox::information(parent, entry + QStringLiteral("已设置为默认打印机"));
+    return true;
 }
 
-void PrinterChoice::buyPrinter(AppContext &context)
+bool PrinterChoice::anyChosen(const AppContext &context)
 {
-    const QString reply = HttpGet(context.api.apiUrl(QStringLiteral("/api/sys/buyurl.asp")));
-    if (const auto url = TagValue(reply, QStringLiteral("printurl")))
-        context.OpenUrl(*url, context.settings.IEForce);
+    return !context.settings.ReadIni(QLatin1String(IniKey::PrinterName)).isEmpty();
+}
+
+bool PrinterChoice::chosenIsDefault(const AppContext &context)
+{
+    // No default printer at all matches no choice either.
+    const QString current = context.printer->current();
+    return !current.isEmpty() && current == context.settings.ReadIni(QLatin1String(IniKey::PrinterName));
 }

@@ -1,28 +1,28 @@
 #pragma once
 
-#include <QString>
 #include <QStringList>
 
 class AppContext;
 class DefaultPrinter;
-class QWidget;
 
-// The print page of the settings dialog: the printer list, choosing the
-// default printer and buying a receipt printer.
+// The receipt printer the agent chose: made the system default on the
+// settings dialog's print page and kept in the setting PrinterName, which the
+// receipt checks before it prints.
 namespace PrinterChoice {
-
-// The list's only entry when the system has no printer.
-inline const QString NoPrinter = QStringLiteral("未检测到打印设备");
 
 // The default printer first, then every other installed printer in the
 // system's order; empty when no printer is installed.
 QStringList listEntries(const DefaultPrinter &printer);
 
-// A double click on an entry: it becomes the system default and the setting
-// PrinterName, and the agent is told.
-void choose(AppContext &context, QWidget *parent, const QString &entry);
+// Makes the printer of an entry the system default and records it as chosen;
+// false, with nothing recorded, when the system refuses it.
+bool choose(AppContext &context, const QString &entry);
 
-// "点此购买": the shop page that sells receipt printers, in the browser.
-void buyPrinter(AppContext &context);
+// A printer was chosen here at some time.
+bool anyChosen(const AppContext &context);
+
+// The system default is the printer chosen here: not changed outside the
+// client since, and not missing.
+bool chosenIsDefault(const AppContext &context);
 
 } // namespace PrinterChoice

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/OrderRecord.h"
+#include "core/PrinterChoice.h"
 #include "platform/DefaultPrinter.h"
 #include "ui/AppFont.h"
 #include "ui/Controls.h"
@@ -56,7 +57,7 @@ void FormPrint::printOrder(AppContext &context, QWidget *parent, const OrderReco
 
 void FormPrint::testPrint(AppContext &context, QWidget *parent)
 {
-    if (context.settings.ReadIni(QLatin1String(IniKey::PrinterName)).isEmpty()) {
+    if (!PrinterChoice::anyChosen(context)) {
         MessageBox::warning(parent, QStringLiteral("请先设置默认打印机"));
         return;
     }
@@ -127,9 +128,7 @@ void FormPrint::buildControls()
 void FormPrint::load()
 {
     const Settings &settings = m_context.settings;
-    // No default printer at all matches no choice either.
-    const QString current = m_context.printer->current();
-    if (current.isEmpty() || current != settings.ReadIni(QLatin1String(IniKey::PrinterName)))
+    if (!PrinterChoice::chosenIsDefault(m_context))
         MessageBox::warning(parentWidget(), QStringLiteral("默认打印机未设置或被更改,请先设置"));
     const QString shop = settings.ReadIni(QLatin1String(IniKey::ShopName));
     PrintShop->setText(shop.isEmpty() ? kDefaultShop : shop);

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "platform/Autostart.h"
 #include "platform/SkinEngine.h"
+#include "settings/PrintPage.h"
 #include "settings/SecurityPage.h"
 #include "settings/SoundPreview.h"
 #include "ui/Controls.h"
@@ -73,7 +74,11 @@ FormConfig::FormConfig(AppContext &context, QWidget *parent)
     connect(AutoLogin, &QCheckBox::toggled, this, &FormConfig::enableApply);
     buildPopPage();
     buildSurfacePage();
-    buildPrintPage();
+    FramePrint = new PrintPage(context, this);
+    Controls::place(FramePrint, QStringLiteral("FramePrint"), kPageArea);
+    ShopName = FramePrint->ShopName;
+    ShopContact = FramePrint->ShopContact;
+    NoPreview = FramePrint->NoPreview;
     buildPageButtons();
     buildBottomButtons();
     showPage(FrameBasic);
@@ -186,24 +191,6 @@ void FormConfig::buildSurfacePage()
     connect(SkinList, &QListWidget::itemSelectionChanged, this, &FormConfig::onSkinSelected);
 }
 
-void FormConfig::buildPrintPage()
-{
-    FramePrint = page(QStringLiteral("FramePrint"), QStringLiteral("打印设置"));
-    Controls::label(FramePrint, QStringLiteral("LabelShopName"), QStringLiteral("小票头部自定义区:"),
-                    {240, 400, 1800, 300});
-    ShopName = new QLineEdit(FramePrint);
-    Controls::place(ShopName, QStringLiteral("ShopName"), {2100, 360, 3200, 340});
-    ShopName->setMaxLength(12);
-    ShopName->setToolTip(QStringLiteral("小票头部自定义区"));
-    Controls::label(FramePrint, QStringLiteral("LabelShopContact"), QStringLiteral("小票底部自定义区:"),
-                    {240, 840, 1800, 300});
-    ShopContact = new QLineEdit(FramePrint);
-    Controls::place(ShopContact, QStringLiteral("ShopContact"), {2100, 800, 3200, 340});
-    ShopContact->setMaxLength(15);
-    ShopContact->setToolTip(QStringLiteral("小票底部自定义区"));
-    NoPreview = checkBox(FramePrint, QStringLiteral("NoPreview"), QStringLiteral("是否无需预览直接打印"), 1260);
-}
-
 void FormConfig::buildBottomButtons()
 {
     ConfirmButton = button(this, QStringLiteral("ConfirmButton"), QStringLiteral("确定"), {3660, 4620, 1080, 400});
@@ -223,6 +210,8 @@ void FormConfig::showPage(QWidget *shown)
         frame->setVisible(frame == shown);
     if (shown == FrameSafe)
         FrameSafe->fill();
+    else if (shown == FramePrint)
+        FramePrint->fill();
 }
 
 void FormConfig::load()

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class PrintPage;
 class QToolButton;
 class SecurityPage;
 class SoundPreview;
@@ -52,7 +53,7 @@ public:
     SecurityPage *FrameSafe;
     QGroupBox *FramePop;
     QGroupBox *FrameSurface;
-    QGroupBox *FramePrint;
+    PrintPage *FramePrint;
 
     QCheckBox *AutoStart;
     QCheckBox *ShowPrice;
@@ -72,7 +73,7 @@ public:
     QCheckBox *Aero;
     QListWidget *SkinList;
     QLabel *SkinName;
-    QLineEdit *ShopName;
+    QLineEdit *ShopName; // on the print page
     QLineEdit *ShopContact;
     QCheckBox *NoPreview;
 
@@ -103,7 +104,6 @@ private:
     void buildBasicPage();
     void buildPopPage();
     void buildSurfacePage();
-    void buildPrintPage();
     void buildBottomButtons();
     QGroupBox *page(const QString &name, const QString &caption);
     int selectedSkin() const;

@@ -1,16 +1,15 @@
 // Receipts: the window's texts and load-time check, printing by double click,
 // by the NoPreview timer and as a test print, the printed page read back from
-// its PDF, the print page's printer list, and the real print path through a
-// CUPS scheduler of the test's own.
+// its PDF, and the real print path through a CUPS scheduler of the test's own.
 
 #include "GuiFixture.h"
 #include "PrivateCups.h"
 
 #include "app/FormMain.h"
 #include "core/OrderRecord.h"
+#include "core/PrinterChoice.h"
 #include "platform/DefaultPrinter.h"
 #include "receipts/FormPrint.h"
-#include "receipts/PrinterChoice.h"
 #include "ui/MessageBox.h"
 
 #include <QLabel>
@@ -177,9 +176,6 @@ private slots:
     void failedPrint_data();
     void failedPrint();
     void testPrint();
-    void printerList_data();
-    void printerList();
-    void choosePrinter();
     void realPrintThroughCups();
 
 private:
@@ -377,49 +373,6 @@ void TestReceipts::testPrint()
     checkPage(pdf.output, SampleValues);
 }
 
-void TestReceipts::printerList_data()
-{
-    QTest::addColumn<QString>("systemDefault");
-    QTest::addColumn<QStringList>("installed");
-    QTest::addColumn<QStringList>("entries");
-    QTest::newRow("default first, listed once")
-        << "B,d,p2" << QStringList{"A,d,p1", "B,d,p2", "C,d,p3"} << QStringList{"B,d,p2", "A,d,p1", "C,d,p3"};
-    QTest::newRow("default already first") << "A,d,p1" << QStringList{"A,d,p1", "B,d,p2"}
-                                           << QStringList{"A,d,p1", "B,d,p2"};
-    QTest::newRow("no default") << "" << QStringList{"A,d,p1"} << QStringList{"A,d,p1"};
-    QTest::newRow("blank default") << "  " << QStringList{"A,d,p1"} << QStringList{"A,d,p1"};
-    QTest::newRow("no printer") << "" << QStringList{} << QStringList{};
-}
-
-void TestReceipts::printerList()
-{
-    QFETCH(QString, systemDefault);
-    QFETCH(QStringList, installed);
-    QFETCH(QStringList, entries);
-    PdfPrinter fixed;
-    fixed.entry = systemDefault;
-    fixed.printers = installed;
-    QCOMPARE(PrinterChoice::listEntries(fixed), entries);
-}
-
-void TestReceipts::choosePrinter()
-{
-    ClientFolder folder;
-    PdfPrinter &pdf = printer(folder);
-    folder.set(IniKey::PrinterName, QString());
-    PrinterChoice::choose(folder.context, nullptr, QStringLiteral("Office,HP,LPT1"));
-    QCOMPARE(pdf.chosen, QStringList{"Office,HP,LPT1"});
-    QCOMPARE(folder.get(IniKey::PrinterName), QStringLiteral("Office,HP,LPT1"));
-    QCOMPARE(MessageBox::records().constLast().title, QStringLiteral("提示"));
-    QCOMPARE(MessageBox::records().constLast().text, QStringLiteral("Office,HP,LPT1已设置为默认打印机"));
-
-    // A default the system refuses is not recorded as chosen.
-    pdf.accepts = false;
-    PrinterChoice::choose(folder.context, nullptr, QStringLiteral("Receipt,POS-58,USB001"));
-    QCOMPARE(folder.get(IniKey::PrinterName), QStringLiteral("Office,HP,LPT1"));
-    QCOMPARE(MessageBox::records().constLast().icon, MessageBox::Warning);
-}
-
 void TestReceipts::realPrintThroughCups()
 {
     if (!m_cupsStarted)
@@ -431,9 +384,9 @@ void TestReceipts::realPrintThroughCups()
     QCOMPARE(DefaultPrinter::deviceName(entries[0]), QLatin1String(PrivateCups::Queue));
 
     // The agent makes "Office" the default and then the receipt printer again.
-    PrinterChoice::choose(folder.context, nullptr, entries[1]);
+    QVERIFY(PrinterChoice::choose(folder.context, entries[1]));
     QCOMPARE(DefaultPrinter::deviceName(folder.context.printer->current()), QStringLiteral("Office"));
-    PrinterChoice::choose(folder.context, nullptr, entries[0]);
+    QVERIFY(PrinterChoice::choose(folder.context, entries[0]));
     QCOMPARE(folder.context.printer->current(), entries[0]);
     QCOMPARE(folder.get(IniKey::PrinterName), entries[0]);
     MessageBox::clearRecords();

@@ -5,7 +5,9 @@
 
 #include "app/FormMain.h"
 #include "app/SkinFolder.h"
+#include "platform/DefaultPrinter.h"
 #include "settings/FormConfig.h"
+#include "settings/PrintPage.h"
 #include "settings/SecurityPage.h"
 #include "settings/SoundPreview.h"
 #include "ui/MessageBox.h"
@@ -33,6 +35,25 @@ struct RecordingSound final : SoundPlayer
 // Boxes of the dialog by name, with their key and whether a click enables Apply.
 const char *const kBoxes[] = {"AutoStart", "ShowPrice", "PopMsg",    "PlaySound", "IEForce", "BigNum",   "SePriceAdd",
                               "AutoUpdate", "AutoLogin", "AutoSms", "AutoQZone", "AutoWeibo", "Aero", "NoPreview"};
+
+// The system's printers as the print page finds them; a choice is recorded.
+struct ListedPrinters final : DefaultPrinter
+{
+    QString entry;
+    QStringList printers;
+    bool accepts = true;
+    QStringList chosen;
+
+    QString current() const override { return entry; }
+    QStringList installed() const override { return printers; }
+    bool setCurrent(const QString &choice) override
+    {
+        chosen << choice;
+        if (accepts)
+            entry = choice;
+        return accepts;
+    }
+};
 
 using Flag = qint16 Settings::*;
 
@@ -71,6 +92,7 @@ private:
     }
     QCheckBox *box(const QString &name) { return m_dialog->findChild<QCheckBox *>(name); }
     RecordingSound &sound() { return static_cast<RecordingSound &>(*m_folder->context.sound); }
+    ListedPrinters &printers() { return static_cast<ListedPrinters &>(*m_folder->context.printer); }
     QStringList messages()
     {
         QStringList texts;
@@ -92,6 +114,7 @@ private slots:
         MessageBox::clearRecords();
         m_folder = std::make_unique<ClientFolder>();
         m_folder->context.sound = std::make_unique<RecordingSound>();
+        m_folder->context.printer = std::make_unique<ListedPrinters>();
         m_applied = 0;
         m_folder->context.hooks.settingsApplied = [this] { ++m_applied; };
     }
@@ -372,6 +395,77 @@ private slots:
         // Without a remembered password there is no automatic login.
         QVERIFY(!secure.AutoLogin->isChecked());
         QVERIFY(!secure.AutoLogin->isEnabled());
+    }
+
+    void printPageListsThePrinters_data()
+    {
+        QTest::addColumn<QString>("systemDefault");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("default first, listed once") << "B,d,p2" << QStringList{"A,d,p1", "B,d,p2", "C,d,p3"}
+                                                    << QStringList{"B,d,p2", "A,d,p1", "C,d,p3"} << true;
+        QTest::newRow("default already first")
+            << "A,d,p1" << QStringList{"A,d,p1", "B,d,p2"} << QStringList{"A,d,p1", "B,d,p2"} << true;
+        QTest::newRow("no default") << "" << QStringList{"A,d,p1"} << QStringList{"A,d,p1"} << true;
+        QTest::newRow("blank default") << "  " << QStringList{"A,d,p1"} << QStringList{"A,d,p1"} << true;
+        QTest::newRow("no printer") << "" << QStringList{} << QStringList{PrintPage::NoPrinter} << false;
+    }
+    void printPageListsThePrinters()
+    {
+        QFETCH(QString, systemDefault);
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, entries);
+        QFETCH(bool, usable);
+        printers().entry = systemDefault;
+        printers().printers = installed;
+        FormConfig &dialog = open();
+        dialog.PrintSet->click();
+        QVERIFY(dialog.FramePrint->isVisible());
+        QListWidget *list = dialog.FramePrint->PrinterList;
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        QCOMPARE(shown, entries);
+        QCOMPARE(list->isEnabled(), usable);
+        QCOMPARE(dialog.FramePrint->TestPrint->isEnabled(), usable);
+        QCOMPARE(list->currentRow(), usable ? 0 : -1);
+    }
+
+    void doubleClickChoosesTheReceiptPrinter()
+    {
+        ListedPrinters &system = printers();
+        system.entry = QStringLiteral("Office,HP,LPT1");
+        system.printers = QStringList{QStringLiteral("Office,HP,LPT1"), QStringLiteral("Receipt,POS-58,USB001")};
+        FormConfig &dialog = open();
+        dialog.PrintSet->click();
+        QListWidget *list = dialog.FramePrint->PrinterList;
+        const auto doubleClick = [list](int row) {
+            const QPoint at = list->visualItemRect(list->item(row)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        };
+
+        doubleClick(1);
+        QCOMPARE(system.chosen, QStringList{"Receipt,POS-58,USB001"});
+        QCOMPARE(m_folder->get(IniKey::PrinterName), QStringLiteral("Receipt,POS-58,USB001"));
+        QCOMPARE(messages(), QStringList{"提示|Receipt,POS-58,USB001已设置为默认打印机"});
+
+        // A default the system refuses is not recorded as chosen.
+        MessageBox::clearRecords();
+        system.accepts = false;
+        doubleClick(0);
+        QCOMPARE(m_folder->get(IniKey::PrinterName), QStringLiteral("Receipt,POS-58,USB001"));
+        QCOMPARE(messages(), QStringList{"警告|Office,HP,LPT1无法设置为默认打印机"});
+    }
+
+    void testPrintWantsAChosenPrinter()
+    {
+        printers().printers = QStringList{QStringLiteral("Receipt,POS-58,USB001")};
+        FormConfig &dialog = open();
+        dialog.PrintSet->click();
+        dialog.FramePrint->TestPrint->click();
+        QCOMPARE(messages(), QStringList{"警告|请先设置默认打印机"});
     }
 
     void theMainWindowOpensTheDialog_data()
