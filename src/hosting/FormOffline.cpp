@@ -9,6 +9,7 @@
 #include "net/Http.h"
 #include "net/Reply.h"
 #include "ui/Controls.h"
+#include "ui/ListColumns.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
@@ -27,7 +28,10 @@
 #include <QTreeWidget>
 
 namespace {
-constexpr int kWidth = 8400;
+constexpr int kWidth = 8820;
+constexpr int kOptionsLeft = 5500;
+// The options' captions are up to 15 characters of the 9 pt font.
+constexpr int kOptionsWidth = kWidth - kOptionsLeft - 120;
 constexpr int kHeight = 7000;
 constexpr int kFieldLeft = 1380;
 const QString FormHeader = QStringLiteral("Content-Type: application/x-www-form-urlencoded");
@@ -98,10 +102,10 @@ void FormOffline::buildControls()
                                QStringLiteral("监控商品交易完成自动给买家好评")};
     for (int i = 0; i < HostingRules::Options; ++i) {
         Check[size_t(i)] = new QCheckBox(options[i], this);
-        Controls::place(Check[size_t(i)], QStringLiteral("Check%1").arg(i + 1), {5500, 150 + i * 390, 2800, 330});
+        Controls::place(Check[size_t(i)], QStringLiteral("Check%1").arg(i + 1), {kOptionsLeft, 150 + i * 390, kOptionsWidth, 330});
     }
     Controls::label(this, QStringLiteral("LabelCloud"), QStringLiteral("以上设置启动托管后自动保存在云端"),
-                    {5500, 2130, 2800, 300})
+                    {kOptionsLeft, 2130, kOptionsWidth, 300})
         ->setStyleSheet(QStringLiteral("color: gray;"));
 
     caption(this, QStringLiteral("LabelPass"), QStringLiteral("交易密码:"), 1860);
@@ -159,7 +163,7 @@ void FormOffline::createColumns()
     const double divisors[] = {5, 6, 6.5, 6.5, 8, 6};
     ListView1->setColumnCount(int(headers.size()));
     ListView1->setHeaderLabels(headers);
-    const double width = ListView1->width();
+    const double width = ListColumns::space(ListView1);
     for (int column = 0; column < int(headers.size()); ++column)
         ListView1->setColumnWidth(column, int(width / divisors[column]));
 }

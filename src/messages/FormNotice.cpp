@@ -7,6 +7,7 @@
 #include "net/Http.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
+#include "ui/ListColumns.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
@@ -40,6 +41,8 @@ QTreeWidget *newList(QWidget *parent, const QString &name, const QRect &twipsRec
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->header()->setSectionsMovable(false);
     list->header()->setStretchLastSection(false);
+    // The narrow identifier column keeps its designed width.
+    list->header()->setMinimumSectionSize(0);
     return list;
 }
 } // namespace
@@ -133,7 +136,7 @@ void FormNotice::placeBeside(QWidget *mainWindow)
 
 void FormNotice::createColumns()
 {
-    const double width = ListView1->width();
+    const double width = ListColumns::space(ListView1);
     ListView1->setColumnCount(4);
     ListView1->setHeaderLabels({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     ListView1->setColumnWidth(0, int(width / 25));
@@ -194,7 +197,7 @@ void FormNotice::loadLists()
         item->setForeground(1, NoticeLists::AmountColour);
     }
     if (ListView2->topLevelItemCount() >= kWideRows)
-        ListView2->setColumnWidth(2, int(ListView1->width() / 2.5));
+        ListView2->setColumnWidth(2, int(ListColumns::space(ListView1) / 2.5));
     if (ListView2->topLevelItemCount() > 0)
         ItemOK->hide();
 }

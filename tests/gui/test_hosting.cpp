@@ -9,10 +9,12 @@
 #include "core/Clock.h"
 #include "hosting/FormOffline.h"
 #include "net/GbkCodec.h"
+#include "ui/AppFont.h"
 #include "ui/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,11 +27,12 @@ class TestHosting : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MessageBox::setScripted(true); }
+    void initTestCase();
     void init();
     void cleanup();
 
     void opening();
+    void optionsAndColumnsFit();
     void inputChecks_data();
     void inputChecks();
     void keywordField();
@@ -49,6 +52,13 @@ private:
     std::unique_ptr<ServiceProcess> m_service;
     std::unique_ptr<Client> m_client;
 };
+
+void TestHosting::initTestCase()
+{
+    MessageBox::setScripted(true);
+    // Captions and columns are measured in the font the client shows them in.
+    applyApplicationFont();
+}
 
 void TestHosting::init()
 {
@@ -120,6 +130,17 @@ void TestHosting::opening()
     m_service->clearRequests();
     form.PicRefresh->click();
     QCOMPARE(sentTo(*m_service, QStringLiteral("/api/monitor/offlist.asp")).size(), 1);
+}
+
+// Each option's caption shows whole, and the record columns end inside the list.
+void TestHosting::optionsAndColumnsFit()
+{
+    FormOffline &form = openWindow();
+    for (QCheckBox *option : form.Check) {
+        QVERIFY2(option->sizeHint().width() <= option->width(), qPrintable(option->text()));
+        QVERIFY(form.rect().contains(option->geometry()));
+    }
+    QVERIFY(form.ListView1->header()->length() <= form.ListView1->contentsRect().width());
 }
 
 void TestHosting::inputChecks_data()

@@ -15,6 +15,7 @@
 #include "messages/ServicePanel.h"
 #include "net/GbkCodec.h"
 #include "platform/ProtocolHandlers.h"
+#include "ui/AppFont.h"
 #include "ui/ClickableLabel.h"
 #include "ui/MessageBox.h"
 
@@ -46,7 +47,7 @@ class TestMessages : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MessageBox::setScripted(true); }
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -55,6 +56,7 @@ private slots:
     void closeDuringFade();
     void programCloseIsImmediate();
     void listsFromService();
+    void columnsFitTheList();
     void wideBulletinList_data();
     void wideBulletinList();
     void accordion();
@@ -82,6 +84,13 @@ private:
 
     std::unique_ptr<ServiceProcess> m_service;
 };
+
+void TestMessages::initTestCase()
+{
+    MessageBox::setScripted(true);
+    // The lists' columns are measured in the font the client shows them in.
+    applyApplicationFont();
+}
 
 void TestMessages::init()
 {
@@ -223,7 +232,24 @@ void TestMessages::listsFromService()
     QVERIFY(bulletins->alternatingRowColors());
     QCOMPARE(bulletins->palette().color(QPalette::Base), QColor(Qt::white));
     QCOMPARE(bulletins->palette().color(QPalette::AlternateBase), QColor(227, 241, 226));
-    QCOMPARE(bulletins->columnWidth(2), int(form.ListView1->width() / 2.2));
+    QCOMPARE(bulletins->columnWidth(2), int(form.ListView1->contentsRect().width() / 2.2));
+}
+
+// The columns share the inside of the list's frame as designed: none runs past
+// its edge, and the times show whole.
+void TestMessages::columnsFitTheList()
+{
+    Client client(*m_service);
+    FormNotice &form = notice(client);
+    tick(form, 50);
+    for (QTreeWidget *list : {form.ListView1, form.ListView2})
+        QVERIFY2(list->header()->length() <= list->contentsRect().width(), qPrintable(list->objectName()));
+    QTreeWidget *notices = form.ListView1;
+    QCOMPARE(notices->topLevelItemCount(), 5);
+    QCOMPARE(notices->columnWidth(0), notices->contentsRect().width() / 25);
+    const int timeWidth = static_cast<QAbstractItemView *>(notices)->sizeHintForColumn(2);
+    QVERIFY2(timeWidth <= notices->columnWidth(2),
+             qPrintable(QStringLiteral("%1 > %2").arg(timeWidth).arg(notices->columnWidth(2))));
 }
 
 void TestMessages::wideBulletinList_data()
@@ -248,7 +274,7 @@ void TestMessages::wideBulletinList()
     tick(form, 50);
     QCOMPARE(form.ListView2->topLevelItemCount(), rows);
     QFETCH(double, divisor);
-    QCOMPARE(form.ListView2->columnWidth(2), int(form.ListView1->width() / divisor));
+    QCOMPARE(form.ListView2->columnWidth(2), int(form.ListView1->contentsRect().width() / divisor));
 }
 
 void TestMessages::accordion()
