@@ -290,6 +290,17 @@ void forgotPassword(Call &call, Database &)
     call.page(QStringLiteral("找回密码"), QStringLiteral("<p>演示帐号的登录密码与交易密码均为 123456。</p>"));
 }
 
+// The client's "Ruvik" button opens the operator's customer-management tool
+// here. This service has no such tool, and its page says so.
+void ruvik(Call &call, Database &)
+{
+    call.page(QStringLiteral("Ruvik客户管理"),
+              QStringLiteral("<p>Ruvik是运营方的客户管理工具。</p>"
+                             "<p>本服务是Tovalu的参考服务,不包含Ruvik。常用客户的号码可以保存在客户端的电话簿中。</p>"
+                             "<p>%1</p>")
+                  .arg(link(QStringLiteral("/umc/helpcenter/"), QStringLiteral("帮助中心"))));
+}
+
 void webHome(Call &call, Database &db)
 {
     const auto account = browserAccount(call, db);
@@ -522,6 +533,8 @@ void addWebPages(Router &router, Service &service)
     router.add(QStringLiteral("/umc/bind/"), both, form(bindShop));
     router.add(QStringLiteral("/umc/reg/phone/"), Router::Get, withDatabase(db, registration));
     router.add(QStringLiteral("/umc/forgot/password/"), Router::Get, withDatabase(db, forgotPassword));
+
+    router.add(QStringLiteral("/ruvik/"), Router::Get, withDatabase(db, ruvik));
 
     router.add(QStringLiteral("/page/"), Router::Get, withDatabase(db, webHome));
     router.add(QStringLiteral("/page/personal/"), Router::Get, withDatabase(db, webPersonal));

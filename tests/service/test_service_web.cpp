@@ -16,6 +16,7 @@ private slots:
     void jumpsSignTheBrowserIn_data();
     void jumpsSignTheBrowserIn();
     void jumpWithAWrongTokenSignsNothingIn();
+    void ruvikPageNeedsNoSignIn();
     void signedInPagesShowTheAccount_data();
     void signedInPagesShowTheAccount();
     void depositAddsDemoFunds();
@@ -97,6 +98,16 @@ void TestServiceWeb::jumpWithAWrongTokenSignsNothingIn()
     QVERIFY(Gbk::decode(response.body).contains(QStringLiteral("登录信息已失效")));
     QVERIFY(header(response, "Set-Cookie").isEmpty());
     QVERIFY(Gbk::decode(m_service->get(QStringLiteral("/umc/fund/deposit/"))).contains(QStringLiteral("请先登录")));
+}
+
+// The main window's "Ruvik" opens this page in a browser that was never signed in.
+void TestServiceWeb::ruvikPageNeedsNoSignIn()
+{
+    const ServiceProcess::Response response = m_service->request("GET", "/ruvik/");
+    QCOMPARE(response.status, 200);
+    QVERIFY(response.headers.contains("Content-Type: text/html; charset=gbk"));
+    const QString page = Gbk::decode(response.body);
+    QVERIFY2(page.contains(QStringLiteral("Ruvik")) && page.contains(QStringLiteral("不包含Ruvik")), response.body);
 }
 
 void TestServiceWeb::signedInPagesShowTheAccount_data()
