@@ -88,6 +88,34 @@ snap() {
   import -window root "$artifacts/$1.png"
 }
 
+readonly MAIN_WINDOW=Tovalu智能充值系统
+# Places inside the main window, in pixels; the layout is fixed. The tool bar
+# along the bottom, and the phone-credit number field.
+readonly TOOL_Y=491 NOTICES_X=83 HOSTING_X=133 SETTINGS_X=183 SERVICE_X=283
+readonly MOBILE_X=144 MOBILE_Y=145
+
+# Closes the notice of the day, which opens over the main window after the
+# login, and prints the main window's id.
+close_notice_of_the_day() {
+  local notice
+  notice=$(window_id 系统公告 10) || fail "the notice of the day did not open"
+  key_in "$notice" Escape
+  sleep 1
+  window_id "$MAIN_WINDOW" || fail "no main window"
+}
+
+# Types phone number $2 into 充值号码 of main window $1 and leaves the field,
+# which looks it up and shows its amounts and purchase price.
+look_up_number() {
+  local looked_up
+  looked_up=$(requests_to /api/item/mbdetail.asp)
+  click_in "$1" "$MOBILE_X" "$MOBILE_Y"
+  type_in "$1" "$2"
+  key_in "$1" Tab
+  wait_for_request /api/item/mbdetail.asp 10 "$looked_up" || fail "leaving the number did not look it up"
+  sleep 1
+}
+
 # Starts the client in $work/client and waits until its login has run its last
 # request (the notice of the day), so the main window is filled.
 start_client() {

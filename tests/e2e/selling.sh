@@ -9,28 +9,17 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 readonly NUMBER=13912345678   # 上海移动; a number ending in 8 succeeds
-readonly MAIN=Tovalu智能充值系统
 
 # Places inside the main window and the confirmation dialog, in pixels; the
 # layout is fixed, so they stay where they are.
-readonly MOBILE_X=144 MOBILE_Y=145
 readonly SUBMIT_X=121 SUBMIT_Y=230
 readonly PASSWORD_X=173 PASSWORD_Y=187
 
 session() {
   start_client
-  # Today's notice opens over the main window after the login; the agent closes it.
-  local notice main confirm
-  notice=$(window_id 系统公告 10) || fail "the notice of the day did not open"
-  key_in "$notice" Escape
-  sleep 1
-
-  main=$(window_id "$MAIN") || fail "no main window"
-  click_in "$main" "$MOBILE_X" "$MOBILE_Y"
-  type_in "$main" "$NUMBER"
-  key_in "$main" Tab
-  wait_for_request /api/item/mbdetail.asp 10 || fail "leaving the number did not look it up"
-  sleep 1
+  local main confirm
+  main=$(close_notice_of_the_day)
+  look_up_number "$main" "$NUMBER"
   snap 1-number-looked-up
 
   click_in "$main" "$SUBMIT_X" "$SUBMIT_Y"
