@@ -9,10 +9,8 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 readonly NUMBER=13912345678   # today's successful order of the demo account: only those print
-readonly MAIN=Tovalu智能充值系统
 
 # Places inside the windows, in pixels; the layouts are fixed.
-readonly SEARCH_X=33 SEARCH_Y=506          # 订单查询 on the tool bar
 readonly NUMBER_X=96 NUMBER_Y=433          # the search's 号码
 readonly DAY_X=228 DAY_Y=433               # the search's 日期
 readonly FIND_X=288 FIND_Y=433             # 查
@@ -36,13 +34,10 @@ session() {
   start_private_cups
   trap 'kill "$(cat "$work/cups/cupsd.pid" 2>/dev/null)" 2>/dev/null || true' EXIT
   start_client
-  local notice main picker details receipt book
-  notice=$(window_id 系统公告 10) || fail "the notice of the day did not open"
-  key_in "$notice" Escape
-  sleep 1
-  main=$(window_id "$MAIN") || fail "no main window"
+  local main picker details receipt book
+  main=$(close_notice_of_the_day)
 
-  click_in "$main" "$SEARCH_X" "$SEARCH_Y"
+  click_in "$main" "$SEARCH_X" "$TOOL_Y"
   click_in "$main" "$NUMBER_X" "$NUMBER_Y"
   type_in "$main" "$NUMBER"
   click_in "$main" "$DAY_X" "$DAY_Y"

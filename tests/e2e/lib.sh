@@ -91,7 +91,7 @@ snap() {
 readonly MAIN_WINDOW=Tovalu智能充值系统
 # Places inside the main window, in pixels; the layout is fixed. The tool bar
 # along the bottom, and the phone-credit number field.
-readonly TOOL_Y=491 NOTICES_X=83 HOSTING_X=133 SETTINGS_X=183 SERVICE_X=283
+readonly TOOL_Y=491 SEARCH_X=33 NOTICES_X=83 HOSTING_X=133 SETTINGS_X=183 SERVICE_X=283
 readonly MOBILE_X=144 MOBILE_Y=145
 
 # Closes the notice of the day, which opens over the main window after the
@@ -130,12 +130,6 @@ stop_client() {
   kill -0 "$client_pid" 2>/dev/null || fail "the client ended by itself: $(cat "$work/client.out")"
   kill "$client_pid"
   wait "$client_pid" 2>/dev/null || true
-}
-
-# The token of the logged-in session, read from the client's requests.
-session_query() {
-  grep -o '"query":"[^"]*userid=[^"]*token=[^"&]*' "$work/requests.jsonl" | tail -n 1 |
-    sed -E 's/.*(userid=[0-9]+).*(token=[^&"]*).*/\1\&\2/'
 }
 
 e2e_main() {
