@@ -7,8 +7,10 @@
 
 #include "account/FormLogin.h"
 #include "account/LoginPrompt.h"
+#include "account/SessionLogin.h"
 #include "app/FormMain.h"
 #include "net/NetworkAccess.h"
+#include "ui/MessageBox.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -58,6 +60,7 @@ struct Client
 {
     explicit Client(ServiceProcess &service, const QStringList &arguments = {})
         : folder(arguments)
+        , service(service)
     {
         folder.setHosts(service.host());
         countEntryPoints();
@@ -86,9 +89,23 @@ struct Client
         return *static_cast<FormLogin *>(openForm(QStringLiteral("FormLogin")));
     }
 
+    // The main window with the account logged in and its security reminder
+    // silenced; the service's request log and the message boxes start empty.
+    FormMain &openLoggedIn(const QString &loginName = QStringLiteral("demo"))
+    {
+        folder.set(IniKey::NoSafeInfo, QStringLiteral("1"));
+        FormMain &window = open();
+        if (window.login()->Login(loginName, DemoPasswordHash) != QLatin1String("0"))
+            qFatal("login of %s failed", qPrintable(loginName));
+        service.clearRequests();
+        MessageBox::clearRecords();
+        return window;
+    }
+
     Session &session() { return folder.context.session; }
 
     ClientFolder folder;
+    ServiceProcess &service;
     QPointer<FormMain> main;
     int securitySettingsShown = 0;
     int noticesShown = 0;

@@ -51,13 +51,7 @@ void TestAccountPanel::init()
 
 AccountPanel &TestAccountPanel::loggedIn(Client &client)
 {
-    client.folder.set(IniKey::NoSafeInfo, QStringLiteral("1"));
-    FormMain &main = client.open();
-    if (main.login()->Login(QStringLiteral("demo"), DemoPasswordHash) != QLatin1String("0"))
-        qFatal("demo login failed");
-    m_service->clearRequests();
-    MessageBox::clearRecords();
-    return main.accountPanel();
+    return client.openLoggedIn().accountPanel();
 }
 
 void TestAccountPanel::hideShowAndRefresh()

@@ -68,12 +68,7 @@ Client &TestFormConFirm::loggedIn()
     if (!m_service->start())
         qFatal("the service did not start");
     m_client = std::make_unique<Client>(*m_service);
-    m_client->folder.set(IniKey::NoSafeInfo, QStringLiteral("1"));
-    FormMain &main = m_client->open();
-    if (main.login()->Login(QStringLiteral("demo"), DemoPasswordHash) != QLatin1String("0"))
-        qFatal("demo login failed");
-    m_service->clearRequests();
-    MessageBox::clearRecords();
+    m_client->openLoggedIn();
     return *m_client;
 }
 

@@ -27,13 +27,8 @@ private:
     FormLevelUp &openWindow(const QString &level = QStringLiteral("0"))
     {
         m_client = std::make_unique<Client>(*m_service);
-        m_client->folder.set(IniKey::NoSafeInfo, QStringLiteral("1"));
         setAccount(*m_service, QStringLiteral("demo"), QStringLiteral("level=") + level);
-        FormMain &main = m_client->open();
-        if (main.login()->Login(QStringLiteral("demo"), DemoPasswordHash) != QLatin1String("0"))
-            qFatal("demo login failed");
-        m_service->clearRequests();
-        MessageBox::clearRecords();
+        FormMain &main = m_client->openLoggedIn();
         m_window = new FormLevelUp(m_client->folder.context, &main);
         m_window->load();
         m_window->show();

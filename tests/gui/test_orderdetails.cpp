@@ -88,12 +88,7 @@ void TestOrderDetails::cleanup()
 
 FormMain &TestOrderDetails::loggedIn(Client &client)
 {
-    client.folder.set(IniKey::NoSafeInfo, QStringLiteral("1"));
-    FormMain &main = client.open();
-    if (main.login()->Login(QStringLiteral("demo"), DemoPasswordHash) != QLatin1String("0"))
-        qFatal("demo login failed");
-    m_service->clearRequests();
-    return main;
+    return client.openLoggedIn();
 }
 
 int TestOrderDetails::selectOrder(FormMain &main, int daysBack, const QString &account)

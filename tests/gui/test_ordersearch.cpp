@@ -95,12 +95,7 @@ void TestOrderSearch::cleanup()
 
 FormMain &TestOrderSearch::loggedIn(Client &client)
 {
-    client.folder.set(IniKey::NoSafeInfo, QStringLiteral("1"));
-    FormMain &main = client.open();
-    if (main.login()->Login(QStringLiteral("demo"), DemoPasswordHash) != QLatin1String("0"))
-        qFatal("demo login failed");
-    m_service->clearRequests();
-    return main;
+    return client.openLoggedIn();
 }
 
 void TestOrderSearch::usePicker(FormMain &main, const std::function<void(FormCalendar &)> &action)

@@ -96,16 +96,11 @@ void TestRecharge::init()
 
 RechargePanel &TestRecharge::loggedIn(Client &client)
 {
-    client.folder.set(IniKey::NoSafeInfo, QStringLiteral("1"));
-    FormMain &main = client.open();
-    if (main.login()->Login(QStringLiteral("demo"), DemoPasswordHash) != QLatin1String("0"))
-        qFatal("demo login failed");
+    FormMain &main = client.openLoggedIn();
     main.show();
     main.activateWindow();
     if (!QTest::qWaitForWindowActive(&main))
         qWarning("main window not active");
-    m_service->clearRequests();
-    MessageBox::clearRecords();
     return main.recharge();
 }
 

@@ -127,13 +127,8 @@ void TestSubmission::cleanup()
 Client &TestSubmission::loggedIn(const QString &loginName)
 {
     m_client = std::make_unique<Client>(*m_service);
-    m_client->folder.set(IniKey::NoSafeInfo, QStringLiteral("1"));
-    FormMain &main = m_client->open();
-    if (main.login()->Login(loginName, DemoPasswordHash) != QLatin1String("0"))
-        qFatal("login failed");
+    m_client->openLoggedIn(loginName);
     m_recorder.attach(m_client->folder.context.hooks);
-    m_service->clearRequests();
-    MessageBox::clearRecords();
     return *m_client;
 }
 
