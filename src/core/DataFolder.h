@@ -1,12 +1,26 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+// The system's program folders: what is installed there belongs to the
+// package manager (or the administrator's own installation), never to the
+// client running from it.
+QStringList systemProgramFolders();
+
+// True when the client may keep its files in folder and replace its own
+// executable there: the folder can be written and lies outside every one of
+// systemFolders. An administrator can write /usr/bin, yet an installed
+// client's settings do not belong beside it, nor may an update replace a file
+// of the package.
+bool isOwnFolder(const QString &folder, const QStringList &systemFolders = systemProgramFolders());
 
 // Where the client keeps its own files (config.ini, pb.db, the "Skin" folder
-// and the single-instance lock): beside the executable when the agent can
-// write there, as in a folder the agent unpacked, else the agent's per-user
-// data folder, as for a client installed into a read-only system folder.
-QString clientDataFolder(const QString &executableFolder, const QString &userFolder);
+// and the single-instance lock): beside the executable when that folder is
+// the agent's own, as in a folder the agent unpacked, else the agent's
+// per-user data folder, as for a client installed into a system folder.
+QString clientDataFolder(const QString &executableFolder, const QString &userFolder,
+                         const QStringList &systemFolders = systemProgramFolders());
 
 // The per-user data folder of the client (on Linux ~/.local/share/tovalu).
 QString userDataFolder();

@@ -69,7 +69,7 @@ int Updater::CheckForUpdate(int channel)
     };
     const QString message = lines.join(QStringLiteral("\r\n"));
 
-    if (!isWritableFolder(QFileInfo(m_executablePath).absolutePath())) {
+    if (!isOwnFolder(QFileInfo(m_executablePath).absolutePath())) {
         announceForPackageManager(message);
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "ReadOnlyFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +36,45 @@ private slots:
         const QString system = readOnlyFolder(temp.path());
         const QString impossible = readOnlyFolder(temp.path()) + QStringLiteral("/tovalu");
         QCOMPARE(clientDataFolder(system, impossible), system);
+    }
+
+    // A tree standing for a system: its usr and opt are the program folders.
+    void systemFoldersAreNeverTheClientsOwn_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("package's bin") << "usr/bin" << false;
+        QTest::newRow("hand-installed bin") << "usr/local/bin" << false;
+        QTest::newRow("add-on package") << "opt/tovalu" << false;
+        QTest::newRow("link into usr") << "bin" << false;
+        QTest::newRow("only the name begins alike") << "usr2/bin" << true;
+        QTest::newRow("unpacked by the agent") << "home/agent/tovalu" << true;
+    }
+
+    void systemFoldersAreNeverTheClientsOwn()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, own);
+        QTemporaryDir temp;
+        const QDir root(temp.path());
+        for (const char *made : {"usr/bin", "usr/local/bin", "opt/tovalu", "usr2/bin", "home/agent/tovalu"})
+            QVERIFY(root.mkpath(QString::fromLatin1(made)));
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("usr/bin")), root.filePath(QStringLiteral("bin"))));
+        const QStringList system = {root.filePath(QStringLiteral("usr")), root.filePath(QStringLiteral("opt"))};
+
+        // Every folder of the tree can be written, as /usr/bin can by root.
+        QVERIFY(isWritableFolder(root.filePath(folder)));
+        QCOMPARE(isOwnFolder(root.filePath(folder), system), own);
+    }
+
+    void installedClientKeepsItsFilesApartEvenWhenItCouldWriteThere()
+    {
+        QTemporaryDir temp;
+        const QDir root(temp.path());
+        QVERIFY(root.mkpath(QStringLiteral("usr/bin")));
+        const QString user = root.filePath(QStringLiteral("root/.local/share/tovalu"));
+        QCOMPARE(clientDataFolder(root.filePath(QStringLiteral("usr/bin")), user, {root.filePath(QStringLiteral("usr"))}),
+                 user);
     }
 
     void userFolderFollowsXdg()
