@@ -30,13 +30,36 @@ std::optional<Fault> Faults::take(const QString &path)
     const Fault fault = it->takeFirst();
     if (it->isEmpty())
         m_armed.erase(it);
+    ++m_underFault;
     return fault;
+}
+
+void Faults::finished()
+{
+    std::lock_guard guard(m_lock);
+    --m_underFault;
+    m_changed.notify_all();
+}
+
+void Faults::hold(int delayMs)
+{
+    std::unique_lock lock(m_lock);
+    const quint64 clears = m_clears;
+    m_changed.wait_for(lock, std::chrono::milliseconds(delayMs), [&] { return m_clears != clears; });
 }
 
 void Faults::clear()
 {
-    std::lock_guard guard(m_lock);
+    std::unique_lock lock(m_lock);
     m_armed.clear();
+    ++m_clears;
+    m_changed.notify_all();
+}
+
+void Faults::waitForAnswers()
+{
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [this] { return m_underFault == 0; });
 }
 
 QString routeKey(const QString &path)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 
@@ -22,13 +23,25 @@ class Faults
 {
 public:
     void arm(const QString &path, const Fault &fault, int count);
-    // The fault for this request, if one is armed; uses it up.
+    // The fault for this request, if one is armed; uses it up. The request
+    // is then under a fault until finished().
     std::optional<Fault> take(const QString &path);
+    void finished();
+    // Holds a request for a slow fault's delay, or until clear().
+    void hold(int delayMs);
+    // Disarms every fault and releases the slow requests on hold.
     void clear();
+    // Returns once no request is under a fault any more: after clear(), what
+    // a released request does cannot land in the next test. Never call it
+    // while holding the service's lock, which those requests need.
+    void waitForAnswers();
 
 private:
     std::mutex m_lock;
+    std::condition_variable m_changed;
     QHash<QString, QList<Fault>> m_armed;
+    int m_underFault = 0;
+    quint64 m_clears = 0;
 };
 
 // Paths are compared as the routes are: without regard to case or a final "/".

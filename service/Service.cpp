@@ -6,11 +6,11 @@
 #include "Schema.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include <sys/socket.h>
 
 #include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -87,13 +87,20 @@ void Service::handle(const httplib::Request &request, httplib::Response &respons
     const bool admin = path.startsWith(QLatin1String("/_admin/"), Qt::CaseInsensitive);
     if (admin) {
         route(path, request, response);
+        // A disarm answers once the slow requests it released are answered.
+        if (routeKey(path) == QLatin1String("/_admin/faults") && request.get_param_value("kind") == "none")
+            m_faults.waitForAnswers();
         return;
     }
 
     m_requestLog.record(request);
     const std::optional<Fault> fault = m_faults.take(path);
+    const auto answered = qScopeGuard([&] {
+        if (fault)
+            m_faults.finished();
+    });
     if (fault && fault->kind == Fault::Slow)
-        std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+        m_faults.hold(fault->delayMs);
     if (fault && fault->kind == Fault::Drop) {
         dropConnection();
         return;
