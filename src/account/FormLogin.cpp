@@ -45,10 +45,7 @@ FormLogin::FormLogin(AppContext &context, SessionLogin &login, LoginHost &host)
     , m_login(login)
     , m_host(host)
 {
-    setObjectName(QStringLiteral("FormLogin"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("客户端登录"));
-    setFixedSize(twips(kWidth), twips(kHeight));
+    Controls::setUpForm(this, QStringLiteral("FormLogin"), QStringLiteral("客户端登录"), kWidth, kHeight);
     buildControls();
     connectControls();
     load();

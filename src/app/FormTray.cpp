@@ -10,11 +10,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
-#include <QScreen>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -37,11 +35,7 @@ FormTray::FormTray(AppContext &context, QWidget *mainWindow)
     setObjectName(QStringLiteral("FormTray"));
     setWindowTitle(QStringLiteral("关于"));
     setFixedSize(twips(kWidth), twips(kHeight));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect centred = rect();
-        centred.moveCenter(screen->availableGeometry().center());
-        move(centred.topLeft());
-    }
+    Controls::centreOnScreen(this);
     buildLines();
     buildTrayIcon();
 }

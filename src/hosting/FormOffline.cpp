@@ -11,19 +11,16 @@
 #include "ui/Controls.h"
 #include "ui/ListColumns.h"
 #include "ui/MessageBox.h"
-#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -51,15 +48,8 @@ FormOffline::FormOffline(AppContext &context, QWidget *mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_context(context)
 {
-    setObjectName(QStringLiteral("FormOffline"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("离线托管"));
-    setFixedSize(twips(kWidth), twips(kHeight));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect centred = rect();
-        centred.moveCenter(screen->availableGeometry().center());
-        move(centred.topLeft());
-    }
+    Controls::setUpForm(this, QStringLiteral("FormOffline"), QStringLiteral("离线托管"), kWidth, kHeight);
+    Controls::centreOnScreen(this);
     buildControls();
     createColumns();
     load();

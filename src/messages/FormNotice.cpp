@@ -51,10 +51,7 @@ FormNotice::FormNotice(AppContext &context, QWidget *mainWindow)
     : QDialog(mainWindow, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_context(context)
 {
-    setObjectName(QStringLiteral("FormNotice"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("系统公告"));
-    setFixedSize(twips(kWidth), twips(2 * kBarHeight + kListHeight));
+    Controls::setUpForm(this, QStringLiteral("FormNotice"), QStringLiteral("系统公告"), kWidth, 2 * kBarHeight + kListHeight);
     buildControls();
     placeBeside(mainWindow);
     createColumns();

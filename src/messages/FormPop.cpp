@@ -26,10 +26,7 @@ FormPop::FormPop(AppContext &context, QWidget *mainWindow)
     , m_context(context)
     , m_down(new Down(this))
 {
-    setObjectName(QStringLiteral("FormPop"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Marbel活动"));
-    setFixedSize(twips(kWidth), twips(kHeight));
+    Controls::setUpForm(this, QStringLiteral("FormPop"), QStringLiteral("Marbel活动"), kWidth, kHeight);
     ucAniGIF1 = Controls::link(this, QStringLiteral("ucAniGIF1"), QString(), {0, 0, kWidth, kHeight});
     ucAniGIF1->setAlignment(Qt::AlignCenter);
     ucAniGIF1->setCursor(Qt::PointingHandCursor);

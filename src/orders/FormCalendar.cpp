@@ -6,7 +6,6 @@
 #include "orders/OrderDates.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
-#include "ui/Twips.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -30,10 +29,7 @@ FormCalendar::FormCalendar(AppContext &context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_context(context)
 {
-    setObjectName(QStringLiteral("FormCalendar"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("日期设置"));
-    setFixedSize(twips(kWidth), twips(kHeight));
+    Controls::setUpForm(this, QStringLiteral("FormCalendar"), QStringLiteral("日期设置"), kWidth, kHeight);
     buildControls();
 
     const QDate today = Clock::today();

@@ -8,7 +8,6 @@
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
-#include "ui/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -53,10 +52,7 @@ FormDetail::FormDetail(AppContext &context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_context(context)
 {
-    setObjectName(QStringLiteral("FormDetail"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("订单详情"));
-    setFixedSize(twips(kWidth), twips(kTop * 2 + kRows * kRowHeight));
+    Controls::setUpForm(this, QStringLiteral("FormDetail"), QStringLiteral("订单详情"), kWidth, kTop * 2 + kRows * kRowHeight);
     setMouseTracking(true);
     buildControls();
     m_balloon = new FailureBalloon(this);

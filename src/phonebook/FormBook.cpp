@@ -6,7 +6,6 @@
 #include "phonebook/PhoneBookRules.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
-#include "ui/Twips.h"
 
 #include <QAction>
 #include <QDir>
@@ -56,10 +55,7 @@ FormBook::FormBook(AppContext &context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_context(context)
 {
-    setObjectName(QStringLiteral("FormBook"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("常用电话簿"));
-    setFixedSize(twips(kWidth), twips(kHeight));
+    Controls::setUpForm(this, QStringLiteral("FormBook"), QStringLiteral("常用电话簿"), kWidth, kHeight);
     buildControls();
     connectControls();
     appendEntries(PhoneBookFile::read(filePath()));

@@ -69,10 +69,8 @@ FormPrint::FormPrint(AppContext &context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_context(context)
 {
-    setObjectName(QStringLiteral("FormPrint"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("打印小票(双击窗体打印)"));
-    setFixedSize(twips(WidthTwips), twips(HeightTwips));
+    Controls::setUpForm(this, QStringLiteral("FormPrint"), QStringLiteral("打印小票(双击窗体打印)"), WidthTwips,
+                        HeightTwips);
     // The receipt is white paper, whatever skin the client wears.
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("FormPrint { background: white; } QLabel { color: black; background: transparent; }"

@@ -14,14 +14,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -56,16 +54,9 @@ FormConfig::FormConfig(AppContext &context, QWidget *parent)
     , m_context(context)
     , m_preview(new SoundPreview(context.settings, *context.sound, this))
 {
-    setObjectName(QStringLiteral("FormConfig"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("系统设置"));
+    Controls::setUpForm(this, QStringLiteral("FormConfig"), QStringLiteral("系统设置"), kWidth, kHeight);
     setModal(true);
-    setFixedSize(twips(kWidth), twips(kHeight));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect centred = rect();
-        centred.moveCenter(screen->availableGeometry().center());
-        move(centred.topLeft());
-    }
+    Controls::centreOnScreen(this);
 
     buildBasicPage();
     FrameSafe = new SecurityPage(context, this);

@@ -4,7 +4,6 @@
 #include "core/AppContext.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
-#include "ui/Twips.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -14,11 +13,8 @@ FormVerifyCode::FormVerifyCode(AppContext &context, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_context(context)
 {
-    setObjectName(QStringLiteral("FormVerifyCode"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("验证码校验"));
+    Controls::setUpForm(this, QStringLiteral("FormVerifyCode"), QStringLiteral("验证码校验"), 4200, 1500);
     setModal(true);
-    setFixedSize(twips(4200), twips(1500));
     Controls::label(this, QStringLiteral("Label1"), QStringLiteral("请输入您手机收到的验证码:"), {240, 240, 3600, 300});
     verifyCode = new QLineEdit(this);
     Controls::place(verifyCode, QStringLiteral("verifyCode"), {240, 720, 2400, 360});

@@ -3,9 +3,28 @@
 #include "ui/ClickableLabel.h"
 #include "ui/Twips.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
+
+void Controls::setUpForm(QWidget *form, const QString &name, const QString &title, int widthTwips, int heightTwips)
+{
+    form->setObjectName(name);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setWindowTitle(title);
+    form->setFixedSize(twips(widthTwips), twips(heightTwips));
+}
+
+void Controls::centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect centred = window->rect();
+        centred.moveCenter(screen->availableGeometry().center());
+        window->move(centred.topLeft());
+    }
+}
 
 void Controls::place(QWidget *control, const QString &name, const QRect &twipsRect)
 {

@@ -21,6 +21,12 @@ ClickableLabel *link(QWidget *parent, const QString &name, const QString &text, 
 QToolButton *pictureButton(QWidget *parent, const QString &name, const QString &picture,
                            const QString &toolTip, const QRect &twipsRect);
 
+// A form named as designed (object name), its caption as window title, of a
+// fixed size in twips; it is deleted when it closes.
+void setUpForm(QWidget *form, const QString &name, const QString &title, int widthTwips, int heightTwips);
+// Places a window in the middle of the primary screen's free area.
+void centreOnScreen(QWidget *window);
+
 // Text colour, size in points and underline of one label; set on the label
 // itself, so they hold whatever skin is attached.
 void setTextLook(QLabel *label, const QColor &color, int pointSize = 9, bool underline = false);

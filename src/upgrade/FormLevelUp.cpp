@@ -7,14 +7,12 @@
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
-#include "ui/Twips.h"
 #include "upgrade/UpgradeOffer.h"
 
 #include <QBuffer>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
@@ -22,7 +20,6 @@
 #include <QMovie>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -39,16 +36,9 @@ FormLevelUp::FormLevelUp(AppContext &context, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
     , m_context(context)
 {
-    setObjectName(QStringLiteral("FormLevelUp"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("用户升级"));
+    Controls::setUpForm(this, QStringLiteral("FormLevelUp"), QStringLiteral("用户升级"), kWidth, kHeight);
     setModal(true);
-    setFixedSize(twips(kWidth), twips(kHeight));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect centred = rect();
-        centred.moveCenter(screen->availableGeometry().center());
-        move(centred.topLeft());
-    }
+    Controls::centreOnScreen(this);
     // Without a title bar the window draws its own frame.
     auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("LevelFrame"));
