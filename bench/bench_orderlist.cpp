@@ -2,6 +2,7 @@
 // filling the list with it, the client's peak memory with that list, and the
 // longest event-loop stall during a poll pass over 200 pending orders against
 // tovalu-service.
+#include "CannedHttpServer.h"
 #include "OrderListReply.h"
 #include "StallMeter.h"
 
@@ -17,13 +18,8 @@
 #include "orders/OrderPoll.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QHostAddress>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -67,42 +63,13 @@ void BM_FillOrderList(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
-// A loopback server on the client's thread that answers every request with the same body.
-class CannedServer
-{
-public:
-    explicit CannedServer(const QByteArray &body)
-        : m_reply("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=gbk\r\nContent-Length: "
-                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body)
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    socket->readAll();
-                    if (!socket->property("answered").toBool()) {
-                        socket->setProperty("answered", true);
-                        socket->write(m_reply);
-                        socket->disconnectFromHost();
-                    }
-                });
-            }
-        });
-    }
-
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
-
-private:
-    QTcpServer m_server;
-    const QByteArray m_reply;
-};
-
 // The client's main window, shown, after a list load of 2,000 orders from a
 // loopback server, in a process of its own; prints the peak resident size in KiB.
 int clientWithOrders()
 {
-    CannedServer server(Gbk::encode(orderListReply(2000)));
+    CannedHttpServer server;
+    server.setResponse(
+        CannedHttpServer::response(200, Gbk::encode(orderListReply(2000)), "text/html; charset=gbk"));
     QTemporaryDir folder;
     AppContext context(folder.path(), {});
     context.api.setApiHost(server.host());
