@@ -112,6 +112,14 @@ QString ListTime::monthDayTime(const QString &text)
     return shown;
 }
 
+QString ListTime::monthDayTime(const QDateTime &time)
+{
+    QString shown;
+    shown.reserve(11);
+    appendMonthDayTime(shown, {time.date(), time.time()}, u'/');
+    return shown;
+}
+
 QString ListTime::dateMinutes(const QString &text)
 {
     const auto parts = readParts(QStringView(text).trimmed());

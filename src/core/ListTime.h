@@ -15,6 +15,9 @@ std::optional<QDateTime> parse(const QString &text);
 // time is shown as it came, with "-" written as "/".
 QString monthDayTime(const QString &text);
 
+// "03/05 14:07" of a local time, as the list shows a new order's time.
+QString monthDayTime(const QDateTime &time);
+
 // "2024-03-05 14:07"; a text that is not a time is shown as it came.
 QString dateMinutes(const QString &text);
 

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Clock.h"
+#include "core/ListTime.h"
 #include "net/Http.h"
 #include "orders/FailureBalloon.h"
 #include "orders/FormDetail.h"
@@ -149,7 +150,7 @@ void OrderList::addSubmittedOrder(const OrderRecord &order)
     row[OrderListModel::Product] = order.operators;
     row[OrderListModel::FaceValue] = order.parvalue;
     row[OrderListModel::Status] = OrderStatus::Submitted;
-    row[OrderListModel::Time] = OrderStatus::listTime(Clock::now());
+    row[OrderListModel::Time] = ListTime::monthDayTime(Clock::now());
     row[OrderListModel::TranId] = order.tranid;
     m_model->insertTop(row);
 }

@@ -40,9 +40,4 @@ bool isPending(const QString &statusText)
     return statusText == Submitted || statusText == Recharging;
 }
 
-QString listTime(const QDateTime &time)
-{
-    return time.toString(QStringLiteral("MM/dd hh:mm"));
-}
-
 } // namespace OrderStatus

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QDateTime>
 #include <QString>
 
 // How an order's status code reads in the list, and the list's time format.
@@ -24,8 +23,5 @@ QString code(const QString &statusText);
 QColor colour(const QString &statusText);
 // Rows still waiting for their outcome are the ones the poll asks about.
 bool isPending(const QString &statusText);
-
-// "mm/dd hh:nn" of a local time, as the list shows a new order's time.
-QString listTime(const QDateTime &time);
 
 } // namespace OrderStatus
