@@ -16,9 +16,7 @@ readonly SWITCH_X=310 SWITCH_Y=135
 
 # The service's hosting state of the account, asked as the hosting window asks it.
 hosting_state() {
-  local body
-  body=$(grep -m 1 '"path":"/api/monitor/third.asp"' "$work/requests.jsonl" | sed -E 's/.*"body":"([^"]*)".*/\1/')
-  curl -s --data "$body" "http://$host/api/monitor/third.asp"
+  ask_as_client /api/monitor/third.asp
 }
 
 session() {

@@ -30,6 +30,14 @@ requests_to() {
   grep -c "\"path\":\"$1\"" "$work/requests.jsonl" 2>/dev/null || true
 }
 
+# Posts the body of the client's first request to path $1 again, as the
+# client's own session, and prints the service's reply (GBK bytes).
+ask_as_client() {
+  local body
+  body=$(grep -m 1 "\"path\":\"$1\"" "$work/requests.jsonl" | sed -E 's/.*"body":"([^"]*)".*/\1/')
+  curl -s --data "$body" "http://$host$1"
+}
+
 # Waits up to $2 seconds until the request log holds more than $3 requests to path $1.
 wait_for_request() {
   local i

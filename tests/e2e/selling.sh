@@ -46,9 +46,9 @@ after_session() {
   grep '"path":"/api/order/check.asp"' "$work/requests.jsonl" | grep -q '"body":"UserId = 10001' ||
     fail "the poll did not ask about the account's orders"
   # The account paid the purchase price of 10 yuan on Marbel快充: 9.85 of its 500.00.
-  local body balance
-  body=$(grep -m 1 '"path":"/api/user/balance.asp"' "$work/requests.jsonl" | sed -E 's/.*"body":"([^"]*)".*/\1/')
-  balance=$(curl -s --data "$body" "http://$host/api/user/balance.asp" | sed -nE 's/.*<balance>([^<]*)<.*/\1/p')
+  # The reply is GBK: read as bytes, so a Chinese message before the tag cannot stop the match.
+  local balance
+  balance=$(ask_as_client /api/user/balance.asp | LC_ALL=C sed -nE 's/.*<balance>([^<]*)<.*/\1/p')
   [ "$balance" = "490.15" ] || fail "the balance after the sale is '$balance', not 490.15"
   echo "e2e: the sale's screenshots are in $artifacts"
 }
