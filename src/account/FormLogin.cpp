@@ -64,7 +64,7 @@ void FormLogin::buildControls()
     Controls::label(this, QStringLiteral("LabelPass"), QStringLiteral("密 码"), {360, 1545, 600, 300});
     PassWord = new QLineEdit(this);
     Controls::place(PassWord, QStringLiteral("PassWord"), {1020, 1500, 2640, 360});
-    PassWord->setEchoMode(QLineEdit::Password);
+    Controls::maskPassword(PassWord);
     CallPass = Controls::link(this, QStringLiteral("CallPass"), QStringLiteral("找回密码"), {3810, 1545, 900, 300});
 
     SavePass = new QCheckBox(QStringLiteral("记住密码"), this);

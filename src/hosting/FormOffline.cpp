@@ -101,7 +101,7 @@ void FormOffline::buildControls()
     caption(this, QStringLiteral("LabelPass"), QStringLiteral("交易密码:"), 1860);
     PassWord = new QLineEdit(this);
     Controls::place(PassWord, QStringLiteral("PassWord"), {kFieldLeft, 1860, 2400, 360});
-    PassWord->setEchoMode(QLineEdit::Password);
+    Controls::maskPassword(PassWord);
     PassWord->setToolTip(QStringLiteral("交易密码"));
     PassWord->setAccessibleName(QStringLiteral("交易密码"));
     CommandOK = new QPushButton(StartCaption, this);

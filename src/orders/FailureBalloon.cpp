@@ -1,8 +1,10 @@
 #include "orders/FailureBalloon.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QStyle>
+#include <QWindow>
 
 FailureBalloon::FailureBalloon(QWidget *owner)
     : QFrame(owner, Qt::ToolTip | Qt::FramelessWindowHint)
@@ -34,6 +36,7 @@ FailureBalloon::FailureBalloon(QWidget *owner)
     layout->addWidget(m_title, 0, 1);
     layout->addWidget(m_text, 1, 1);
     hide();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &FailureBalloon::onFocusWindowChanged);
 }
 
 void FailureBalloon::showAt(const QPoint &globalPos, const QString &title, const QString &text)
@@ -44,7 +47,35 @@ void FailureBalloon::showAt(const QPoint &globalPos, const QString &title, const
     setAccessibleDescription(text);
     adjustSize();
     move(globalPos);
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != parentWidget()->window())
+        return;
+    // Watching every window's showing only while on show.
+    qApp->installEventFilter(this);
     show();
+}
+
+bool FailureBalloon::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto *widget = static_cast<QWidget *>(watched);
+        // Tool tips come and go over the list; any other window takes the balloon away.
+        if (widget->isWindow() && widget->windowType() != Qt::ToolTip)
+            hide();
+    }
+    return false;
+}
+
+void FailureBalloon::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    QFrame::hideEvent(event);
+}
+
+void FailureBalloon::onFocusWindowChanged(QWindow *focused)
+{
+    if (isVisible() && focused != parentWidget()->window()->windowHandle())
+        hide();
 }
 
 QString FailureBalloon::title() const

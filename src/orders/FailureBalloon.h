@@ -3,10 +3,14 @@
 #include <QFrame>
 
 class QLabel;
+class QWindow;
 
 // A balloon tip beside the order list: an error icon, a bold title and a
 // text. It takes no focus and no clicks; the list hides it when the pointer
-// leaves the row it belongs to.
+// leaves the row it belongs to. It gives way to every other window: it hides
+// when another window of the client opens or the window it belongs to is no
+// longer the active one, and it does not show while a modal window of
+// another is open.
 class FailureBalloon : public QFrame
 {
     Q_OBJECT
@@ -20,7 +24,13 @@ public:
     QString title() const;
     QString text() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
+    void onFocusWindowChanged(QWindow *focused);
+
     QLabel *m_icon;
     QLabel *m_title;
     QLabel *m_text;

@@ -66,10 +66,10 @@ void FormDetail::buildControls()
         Controls::label(this, QString(), QString::fromUtf8(captions[row]),
                         {kCaptionLeft, kTop + row * kRowHeight + 30, 1000, 300});
 
-    const auto text = [this](const char *name, int row, const char *accessibleName) {
+    const auto text = [this](const char *name, int row, const char *caption) {
         QLabel *label = Controls::label(this, QLatin1String(name), QString(), valueRect(row, 2700).translated(0, 30));
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        label->setAccessibleName(QString::fromUtf8(accessibleName));
+        Controls::describeValue(label, QString::fromUtf8(caption));
         return label;
     };
     const auto box = [this](const char *name, int row, int width, const char *accessibleName) {
@@ -104,7 +104,7 @@ void FormDetail::buildControls()
     Command1->setToolTip(QStringLiteral("修改售价"));
 
     OStatus = Controls::link(this, QStringLiteral("OStatus"), QString(), valueRect(6, 2700).translated(0, 30));
-    OStatus->setAccessibleName(QStringLiteral("订单状态"));
+    Controls::describeValue(OStatus, QStringLiteral("订单状态"));
     FStatus = text("FStatus", 7, "资金状态");
     Addtime = text("Addtime", 8, "提交时间");
     Rcvtime = text("Rcvtime", 9, "处理时间");

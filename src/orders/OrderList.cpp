@@ -12,6 +12,7 @@
 #include "orders/OrderListView.h"
 #include "orders/OrderPoll.h"
 #include "orders/OrderStatus.h"
+#include "ui/AppFont.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -19,6 +20,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace {
 
@@ -28,6 +31,8 @@ const QString kFailureTitle = QStringLiteral("失败原因:");
 // Width of each column as a divisor of the list's width; 0 hides a column
 // that only carries data.
 constexpr double kWidthDivisors[OrderListModel::ColumnCount] = {0, 4.1, 5.4, 8.6, 6.4, 4.1, 0, 0};
+// The widest number the "帐号" column shows: a landline with a four-digit area code.
+const QString kWidestNumber = QStringLiteral("0571-62345678");
 
 } // namespace
 
@@ -112,11 +117,26 @@ void OrderList::buildMenu(QWidget *owner)
 void OrderList::createColumns()
 {
     const int width = m_view->width();
+    int widths[OrderListModel::ColumnCount] = {};
     for (int column = 0; column < OrderListModel::ColumnCount; ++column) {
         const double divisor = kWidthDivisors[column];
-        m_view->setColumnHidden(column, divisor == 0);
         if (divisor != 0)
-            m_view->setColumnWidth(column, int(width / divisor));
+            widths[column] = int(width / divisor);
+    }
+    // A phone number is always read whole: where the font is wider than
+    // designed, "帐号" takes the room it lacks from "时间", whose times are shorter.
+    QStyleOptionViewItem cell;
+    cell.initFrom(m_view);
+    const int cellMargins = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &cell, m_view) + 1);
+    const int lacking =
+        m_view->fontMetrics().horizontalAdvance(kWidestNumber) + cellMargins - widths[OrderListModel::Account];
+    if (!designedFont() && lacking > 0) {
+        widths[OrderListModel::Account] += lacking;
+        widths[OrderListModel::Time] -= lacking;
+    }
+    for (int column = 0; column < OrderListModel::ColumnCount; ++column) {
+        m_view->setColumnHidden(column, widths[column] == 0);
+        m_view->setColumnWidth(column, widths[column]);
     }
 }
 

@@ -44,6 +44,8 @@ QVariant OrderListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
+    // A text longer than its column (a game account) ends in "…": the tool tip shows it whole.
+    case Qt::ToolTipRole:
         return text;
     case Qt::ForegroundRole:
         switch (index.column()) {

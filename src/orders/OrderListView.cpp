@@ -1,5 +1,7 @@
 #include "orders/OrderListView.h"
 
+#include "ui/AppFont.h"
+
 #include <QHeaderView>
 #include <QMouseEvent>
 
@@ -8,6 +10,13 @@ OrderListView::OrderListView(QWidget *parent)
 {
     setObjectName(QStringLiteral("ListView1"));
     setAccessibleName(QStringLiteral("订单列表"));
+    // The list was designed in 宋体 9 pt; elsewhere the CJK font's digits are
+    // wider, and at 8 pt they are as wide as designed.
+    if (!designedFont()) {
+        QFont smaller;
+        smaller.setPointSize(8);
+        setFont(smaller);
+    }
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);

@@ -10,6 +10,7 @@
 #include "ui/Twips.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -26,6 +27,10 @@ constexpr int kValueLeft = 1140;
 constexpr int kLineHeight = 300;
 constexpr int kLines[] = {480, 2400};
 constexpr int kTwipsPerPoint = 20;
+constexpr int kHeaderPoints = 12;
+constexpr int kSmallestHeaderPoints = 6;
+// The caption bar beside the title: the window's icon and its close button.
+constexpr int kCaptionBarAllowance = 80;
 
 const QString kDefaultShop = QStringLiteral("Tovalu智能充值系统");
 const QString kDefaultContact = QStringLiteral("本系统由Tovalu提供技术支持");
@@ -71,6 +76,16 @@ FormPrint::FormPrint(AppContext &context, QWidget *parent)
 {
     Controls::setUpForm(this, QStringLiteral("FormPrint"), QStringLiteral("打印小票(双击窗体打印)"), WidthTwips,
                         HeightTwips);
+    // The caption is the receipt's one instruction, and must be read whole:
+    // where the font is wider than designed, the window grows around the paper.
+    if (!designedFont()) {
+        QFont bold = font();
+        bold.setBold(true);
+        setFixedWidth(qMax(width(), QFontMetrics(bold).horizontalAdvance(windowTitle()) + kCaptionBarAllowance));
+    }
+    m_paper = new QWidget(this);
+    m_paper->setObjectName(QStringLiteral("Paper"));
+    m_paper->setGeometry((width() - twips(WidthTwips)) / 2, 0, twips(WidthTwips), twips(HeightTwips));
     // The receipt is white paper, whatever skin the client wears.
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("FormPrint { background: white; } QLabel { color: black; background: transparent; }"
@@ -87,14 +102,14 @@ void FormPrint::buildControls()
 {
     const QFont text = receiptFont(songTiFamily(), 9, true);
     auto label = [&](const QString &name, const QString &caption, const QRect &rect, Qt::Alignment align) {
-        QLabel *control = Controls::label(this, name, caption, rect);
+        QLabel *control = Controls::label(m_paper, name, caption, rect);
         control->setFont(text);
         control->setAlignment(align | Qt::AlignVCenter);
         return control;
     };
     const int width = WidthTwips;
     PrintShop = label(QStringLiteral("PrintShop"), kDefaultShop, {0, 120, width, 360}, Qt::AlignHCenter);
-    PrintShop->setFont(receiptFont(heiTiFamily(), 12, false));
+    PrintShop->setFont(receiptFont(heiTiFamily(), kHeaderPoints, false));
 
     const QString captions[] = {QStringLiteral("充值产品:"), QStringLiteral("充值号码:"), QStringLiteral("充值金额:"),
                                 QStringLiteral("充值时间:")};
@@ -115,7 +130,7 @@ void FormPrint::buildControls()
     PrintDate = values[3];
 
     for (int i = 0; i < 2; ++i) {
-        auto *line = new QFrame(this);
+        auto *line = new QFrame(m_paper);
         Controls::place(line, QStringLiteral("Line%1").arg(i + 1), {kLeft, kLines[i], kRight - kLeft, 15});
     }
     PrintContact = label(QStringLiteral("PrintContact"), kDefaultContact, {0, 2520, width, kLineHeight}, Qt::AlignHCenter);
@@ -130,10 +145,17 @@ void FormPrint::load()
         MessageBox::warning(parentWidget(), QStringLiteral("默认打印机未设置或被更改,请先设置"));
     const QString shop = settings.ReadIni(QLatin1String(IniKey::ShopName));
     PrintShop->setText(shop.isEmpty() ? kDefaultShop : shop);
+    fitHeader();
     const QString contact = settings.ReadIni(QLatin1String(IniKey::ShopContact));
     PrintContact->setText(contact.isEmpty() ? kDefaultContact : contact);
     if (settings.ReadIni(QLatin1String(IniKey::NoPreview)) == QLatin1String("1"))
         Timer1->start();
+}
+
+void FormPrint::fitHeader()
+{
+    PrintShop->setFont(receiptFont(heiTiFamily(), kHeaderPoints, false));
+    Controls::shrinkToFit(PrintShop, kSmallestHeaderPoints);
 }
 
 void FormPrint::fill(const OrderRecord &order)
@@ -188,7 +210,7 @@ bool FormPrint::render(QPrinter &printer) const
     const qreal scale = printer.resolution() / 1440.0;
     painter.scale(scale, scale);
     painter.setPen(Qt::black);
-    for (const QLabel *label : findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+    for (const QLabel *label : m_paper->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
         QFont font = label->font();
         font.setPixelSize(label->font().pointSize() * kTwipsPerPoint);
         painter.setFont(font);

@@ -52,7 +52,11 @@ protected:
 private:
     void buildControls();
     void load();
+    // A shop name too long for the paper at the header's size is drawn smaller, never cut.
+    void fitHeader();
     void onTimer1();
 
     AppContext &m_context;
+    // The receipt at the size of the paper, in the middle of the window.
+    QWidget *m_paper;
 };

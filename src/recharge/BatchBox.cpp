@@ -17,7 +17,6 @@ BatchBox::BatchBox(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(this, &QPlainTextEdit::textChanged, this, &BatchBox::onTextChanged);
     showHint();
 }
@@ -33,11 +32,15 @@ void BatchBox::clearHint()
         return;
     clear();
     setTextColour(Qt::black);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
 }
 
 void BatchBox::showHint()
 {
     setTextColour(kHintColour);
+    // The hint's last line is longer than the box is wide: it wraps, read
+    // whole; the numbers typed in never do.
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setPlainText(Hint);
 }
 

@@ -3,7 +3,8 @@
 #include <QPlainTextEdit>
 
 // The batch box: one phone number per line. It starts with a grey hint that a
-// click takes away and that comes back when the box is left empty; typing is
+// click takes away and that comes back when the box is left empty (the hint
+// wraps at the box's width, the numbers never do); typing is
 // limited to digits, "-", Backspace and Enter, Ctrl+V pastes anything; a
 // leading line break and empty lines are dropped as they appear.
 class BatchBox : public QPlainTextEdit

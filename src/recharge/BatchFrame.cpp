@@ -28,10 +28,10 @@ BatchFrame::BatchFrame(QWidget *parent)
 
     caption(this, QStringLiteral("CountCaption"), QStringLiteral("笔数:"), {2460, 540, 600, 300});
     CountNum = Controls::label(this, QStringLiteral("CountNum"), QStringLiteral("0"), {3120, 540, 1200, 300});
-    CountNum->setAccessibleName(QStringLiteral("笔数"));
+    Controls::describeValue(CountNum, QStringLiteral("笔数"));
     caption(this, QStringLiteral("SumCaption"), QStringLiteral("总额:"), {2460, 960, 600, 300});
     SumNum = Controls::label(this, QStringLiteral("SumNum"), QStringLiteral("0"), {3120, 960, 1200, 300});
-    SumNum->setAccessibleName(QStringLiteral("总额"));
+    Controls::describeValue(SumNum, QStringLiteral("总额"));
 
     CommandPl = submit(this, QStringLiteral("CommandPl"), {2520, 1770, 1500, 390});
 

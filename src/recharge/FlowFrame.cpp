@@ -64,7 +64,7 @@ void FlowFrame::buildControls()
         FlowAmount->addItem(QLatin1String(amount), 0);
     caption(this, QStringLiteral("MbPrice2Caption"), QStringLiteral("进价:"), {2280, 1260, 600, 300});
     MbPrice2 = new PriceLabel(m_context.settings, this);
-    field(MbPrice2, QStringLiteral("MbPrice2"), QStringLiteral("进价"), {2940, 1260, 1200, 300});
+    Controls::place(MbPrice2, QStringLiteral("MbPrice2"), {2940, 1260, 1200, 300});
 
     CommandFl = submit(this, QStringLiteral("CommandFl"), {960, 1770, 1500, 390});
 }

@@ -116,7 +116,7 @@ void FormConFirm::buildControls()
     QLabel *passCaption = caption(this, QStringLiteral("CaptionPassWord"), QStringLiteral("交易密码:"), 2670);
     PassWord = new QLineEdit(this);
     Controls::place(PassWord, QStringLiteral("PassWord"), {kValueLeft, 2640, 2500, 360});
-    PassWord->setEchoMode(QLineEdit::Password);
+    Controls::maskPassword(PassWord);
     PassWord->setAccessibleName(QStringLiteral("交易密码"));
     PassWord->setToolTip(QStringLiteral("交易密码"));
     passCaption->setBuddy(PassWord);
@@ -136,8 +136,13 @@ void FormConFirm::buildControls()
     Down1 = new Down(this);
     Down1->setObjectName(QStringLiteral("Down1"));
 
-    for (QLabel *label : {LabelType, LabelAccount, LabelAmount, static_cast<QLabel *>(MbInfo)})
-        label->setAccessibleName(label->text());
+    const std::pair<QLabel *, QString> values[] = {{LabelType, QStringLiteral("充值产品")},
+                                                   {LabelAccount, QStringLiteral("充值号码")},
+                                                   {MbInfo, QStringLiteral("号码信息")},
+                                                   {QCount, QStringLiteral("剩余查询次数")},
+                                                   {LabelAmount, QStringLiteral("充值金额")}};
+    for (const auto &[label, caption] : values)
+        Controls::describeValue(label, caption);
 }
 
 void FormConFirm::connectControls()
@@ -193,12 +198,9 @@ void FormConFirm::placeBesideOwner()
 void FormConFirm::fill(const QString &type, const QString &account, const QString &amount)
 {
     LabelType->setText(type);
-    LabelType->setAccessibleName(type);
     LabelAccount->setText(account);
     LabelAccount->setToolTip(account);
-    LabelAccount->setAccessibleName(account);
     LabelAmount->setText(amount);
-    LabelAmount->setAccessibleName(amount);
 }
 
 void FormConFirm::showEvent(QShowEvent *event)
@@ -238,7 +240,6 @@ bool FormConFirm::typeHasCarrier() const
 void FormConFirm::showQueryCount()
 {
     QCount->setText(QStringLiteral("剩余%1次").arg(m_context.session.QueryCount));
-    QCount->setAccessibleName(QCount->text());
 }
 
 void FormConFirm::refreshQueryCount()
@@ -308,7 +309,6 @@ void FormConFirm::onQueryReply(const QString &reply, const QString &key)
         if (realName == QLatin1String("-") || balance == QLatin1String("-"))
             ErrInfo->show();
     }
-    MbInfo->setAccessibleName(MbInfo->text());
 }
 
 void FormConFirm::onCommandOK()

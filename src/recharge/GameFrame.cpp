@@ -8,6 +8,7 @@
 #include "recharge/NumberRules.h"
 #include "recharge/PriceLabel.h"
 #include "recharge/ProductChoice.h"
+#include "ui/Controls.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -44,6 +45,8 @@ void GameFrame::buildControls()
     Label13 = caption(this, QStringLiteral("Label13"), QStringLiteral("游戏区服:"), {120, 870, 780, 300});
     GameArea = list(this, QStringLiteral("GameArea"), QStringLiteral("游戏区服"), {960, 870, 3000, 300});
     LabelZw = caption(this, QStringLiteral("LabelZw"), QStringLiteral("战网通行证:"), {0, 870, 900, 330});
+    // The longest caption of the frames starts at the frame's edge already.
+    Controls::shrinkToFit(LabelZw, 7);
     GameTxz = new NumberField(this);
     field(GameTxz, QStringLiteral("GameTxz"), QStringLiteral("战网通行证"), {960, 870, 3000, 330});
     GameTxz->setToolTip(QStringLiteral("战网通行证"));
@@ -55,7 +58,7 @@ void GameFrame::buildControls()
     field(GameAmount, QStringLiteral("GameAmount"), QStringLiteral("充值数量"), {960, 1260, 1200, 300});
     caption(this, QStringLiteral("GamePriceCaption"), QStringLiteral("进价:"), {2280, 1260, 600, 300});
     GamePrice = new PriceLabel(m_context.settings, this);
-    field(GamePrice, QStringLiteral("GamePrice"), QStringLiteral("进价"), {2940, 1260, 1200, 300});
+    Controls::place(GamePrice, QStringLiteral("GamePrice"), {2940, 1260, 1200, 300});
 
     GameSubmit = submit(this, QStringLiteral("GameSubmit"), {960, 1770, 1500, 390});
 }

@@ -75,7 +75,7 @@ void PhoneCreditFrame::buildControls()
     ComboAmount = list(this, QStringLiteral("ComboAmount"), QStringLiteral("充值金额"), {960, 1365, 1200, 300});
     caption(this, QStringLiteral("MbPriceCaption"), QStringLiteral("进价:"), {2280, 1365, 600, 300});
     MbPrice = new PriceLabel(m_context.settings, this);
-    field(MbPrice, QStringLiteral("MbPrice"), QStringLiteral("进价"), {2940, 1365, 1200, 300});
+    Controls::place(MbPrice, QStringLiteral("MbPrice"), {2940, 1365, 1200, 300});
 
     CommandMb = submit(this, QStringLiteral("CommandMb"), {960, 1770, 1500, 390});
 }

@@ -15,6 +15,7 @@ PriceLabel::PriceLabel(const Settings &settings, QWidget *parent)
     , m_settings(settings)
 {
     setToolTip(QStringLiteral("进价"));
+    Controls::describeValue(this, toolTip());
     setMouseTracking(true);
     setLook(false);
 }

@@ -9,6 +9,7 @@
 #include "recharge/PriceLabel.h"
 #include "recharge/ProductChoice.h"
 #include "recharge/VoiceReadout.h"
+#include "ui/Controls.h"
 #include "ui/Twips.h"
 
 #include <QComboBox>
@@ -59,7 +60,7 @@ void QQFrame::buildControls()
     QQAmount->setEditText(QStringLiteral("100"));
     caption(this, QStringLiteral("QQPriceCaption"), QStringLiteral("进价:"), {2280, 1260, 600, 300});
     QQPrice = new PriceLabel(m_context.settings, this);
-    field(QQPrice, QStringLiteral("QQPrice"), QStringLiteral("进价"), {2940, 1260, 1200, 300});
+    Controls::place(QQPrice, QStringLiteral("QQPrice"), {2940, 1260, 1200, 300});
 
     Label3 = caption(this, QStringLiteral("Label3"), QStringLiteral("游戏区服"), {120, 1650, 780, 300});
     ComboArea = list(this, QStringLiteral("ComboArea"), QStringLiteral("游戏区服"), {960, 1650, 3000, 300});

@@ -13,6 +13,15 @@ void applyApplicationFont()
     QApplication::setFont(font);
 }
 
+bool designedFont()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return false;
+#endif
+}
+
 QString songTiFamily()
 {
 #ifdef Q_OS_WIN

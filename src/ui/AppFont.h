@@ -6,6 +6,11 @@
 // elsewhere, so the Chinese captions fit the narrow main window.
 void applyApplicationFont();
 
+// True where the client's font is the one its forms were designed for (宋体
+// 9 pt on Windows). Elsewhere the CJK font's digits are wider and its lines
+// taller: a room whose text would not fit there is made wide enough for it.
+bool designedFont();
+
 // The receipt's fonts: 宋体 (serif) and 黑体 (sans) on Windows, Noto
 // Serif CJK SC and Noto Sans CJK SC elsewhere.
 QString songTiFamily();

@@ -5,7 +5,10 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QToolButton>
 
@@ -38,6 +41,43 @@ QLabel *Controls::label(QWidget *parent, const QString &name, const QString &tex
     auto *control = new QLabel(text, parent);
     place(control, name, twipsRect);
     return control;
+}
+
+void Controls::describeValue(QLabel *label, const QString &caption)
+{
+    label->setAccessibleName(QString());
+    label->setAccessibleDescription(caption);
+}
+
+void Controls::shrinkToFit(QLabel *label, int smallestPoints)
+{
+    QFont font = label->font();
+    while (font.pointSize() > smallestPoints && QFontMetrics(font).horizontalAdvance(label->text()) > label->width())
+        font.setPointSize(font.pointSize() - 1);
+    label->setFont(font);
+}
+
+namespace {
+// The look of the client's style, with "*" as a password's mask.
+class AsteriskMask final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+} // namespace
+
+void Controls::maskPassword(QLineEdit *field)
+{
+    auto *style = new AsteriskMask;
+    style->setParent(field);
+    field->setStyle(style);
+    field->setEchoMode(QLineEdit::Password);
 }
 
 ClickableLabel *Controls::link(QWidget *parent, const QString &name, const QString &text,

@@ -5,6 +5,7 @@
 
 class ClickableLabel;
 class QLabel;
+class QLineEdit;
 class QRect;
 class QToolButton;
 class QWidget;
@@ -16,6 +17,16 @@ namespace Controls {
 void place(QWidget *control, const QString &name, const QRect &twipsRect);
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, const QRect &twipsRect);
+// A label that shows a value (a price, a status, a count): a screen reader
+// reads the value itself as the label's name, current whenever it changes,
+// and the caption beside it as its description.
+void describeValue(QLabel *label, const QString &caption);
+// Draws a caption that is wider than its label a point smaller at a time,
+// down to smallestPoints, instead of cutting it.
+void shrinkToFit(QLabel *label, int smallestPoints);
+// A password field: each character shows as "*", as narrow as a digit, so a
+// remembered password's sixteen fit the field in any font.
+void maskPassword(QLineEdit *field);
 ClickableLabel *link(QWidget *parent, const QString &name, const QString &text, const QRect &twipsRect);
 // A small flat button that shows a picture and lights up under the mouse.
 QToolButton *pictureButton(QWidget *parent, const QString &name, const QString &picture,

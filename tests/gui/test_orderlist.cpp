@@ -9,10 +9,14 @@
 #include "account/SessionLogin.h"
 #include "core/Clock.h"
 #include "orders/FailureBalloon.h"
+#include "orders/FormCalendar.h"
+#include "orders/FormDetail.h"
+#include "ui/ClickableLabel.h"
 #include "orders/OrderList.h"
 #include "orders/OrderListModel.h"
 #include "orders/OrderListView.h"
 #include "orders/OrderPoll.h"
+#include "orders/OrderSearch.h"
 #include "net/GbkCodec.h"
 #include "net/Reply.h"
 #include "ui/MessageBox.h"
@@ -64,6 +68,7 @@ private slots:
     void passEnds();
     void noSecondPassAtOnce();
     void failureBalloon();
+    void balloonGivesWayToWindows();
     void menuEnabling();
     void doubleClickReorders();
 
@@ -579,6 +584,70 @@ void TestOrderListWindow::failureBalloon()
     QVERIFY(balloon->isVisible());
     QTest::mouseMove(view.viewport(), rowCentre(succeeded));
     QVERIFY(!balloon->isVisible());
+}
+
+// The balloon never covers another window: the order's details, the date
+// picker or a window that took the activation.
+void TestOrderListWindow::balloonGivesWayToWindows()
+{
+    Client client(*m_service);
+    FormMain &main = loggedIn(client);
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    OrderListView &view = *main.ListView1;
+    OrderListModel &rows = model(main);
+    int failed = -1;
+    for (int row = 0; row < rows.rowCount() && failed < 0; ++row) {
+        if (rows.cell(row, OrderListModel::Status) == QStringLiteral("失败"))
+            failed = row;
+    }
+    QVERIFY(failed >= 0);
+    FailureBalloon &balloon = *main.orderList()->balloon();
+    const auto clickFailedRow = [&] {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                          view.visualRect(rows.index(failed, OrderListModel::Account)).center());
+        return balloon.isVisible();
+    };
+
+    // "订单详情" opens modally: the balloon goes, and stays away while it is open.
+    QVERIFY(clickFailedRow());
+    bool hiddenUnderDetails = false;
+    bool shownOverDetails = true;
+    QTimer::singleShot(0, this, [&] {
+        auto *details = qobject_cast<FormDetail *>(openForm(QStringLiteral("FormDetail")));
+        hiddenUnderDetails = !balloon.isVisible();
+        balloon.showAt(view.viewport()->mapToGlobal(QPoint(0, 0)), QStringLiteral("失败原因:"), QStringLiteral("x"));
+        shownOverDetails = balloon.isVisible();
+        if (details)
+            details->close();
+    });
+    main.orderList()->mnuDetail->trigger();
+    QVERIFY(hiddenUnderDetails);
+    QVERIFY(!shownOverDetails);
+
+    // The date picker opens from the search: the balloon goes and day 9 takes the click.
+    QVERIFY(clickFailedRow());
+    QString picked;
+    QTimer::singleShot(0, this, [&] {
+        auto *picker = qobject_cast<FormCalendar *>(openForm(QStringLiteral("FormCalendar")));
+        if (!picker || balloon.isVisible())
+            return;
+        connect(picker, &FormCalendar::dayPicked, this, [&](const QString &day) { picked = day; });
+        QTest::mouseClick(picker->lblnumber[8], Qt::LeftButton);
+    });
+    main.orderSearch()->chooseDay();
+    QVERIFY(picked.endsWith(QStringLiteral("-09")));
+
+    // Another window takes the activation.
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QVERIFY(clickFailedRow());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!balloon.isVisible());
 }
 
 void TestOrderListWindow::menuEnabling()

@@ -124,8 +124,11 @@ void checkPage(const QString &pdf, const QStringList &values)
     };
     const QList<Word> words = pdfWords(pdf);
     QStringList joined;
-    for (const Word &word : words)
+    for (const Word &word : words) {
         joined << word.text;
+        // Nothing runs off the paper's edges.
+        QVERIFY2(word.box.left() >= 0 && word.box.right() <= 2745 / 20.0, qPrintable(word.text));
+    }
     QString rest = joined.join(QLatin1Char(' '));
     for (const Expected &e : expected) {
         // In reading order: each text comes after the one before.
@@ -170,6 +173,7 @@ private slots:
     void loadWarning();
     void headerAndFooter_data();
     void headerAndFooter();
+    void printedLayout_data();
     void printedLayout();
     void doubleClickPrintsAndStays();
     void noPreviewPrintsAndCloses();
@@ -272,13 +276,26 @@ void TestReceipts::headerAndFooter()
     QVERIFY(!receipt.Timer1->isActive());
 }
 
+void TestReceipts::printedLayout_data()
+{
+    QTest::addColumn<QString>("shopName");
+    QTest::newRow("samples") << "";
+    // Twelve characters, the longest name the settings take: the header is drawn smaller, whole.
+    QTest::newRow("longest shop name") << "上海浦东张江话费充值总店";
+}
+
 void TestReceipts::printedLayout()
 {
+    QFETCH(QString, shopName);
     ClientFolder folder;
     PdfPrinter &pdf = printer(folder);
+    folder.set(IniKey::ShopName, shopName);
     FormPrint receipt(folder.context, nullptr);
     QVERIFY(receipt.printReceipt());
-    checkPage(pdf.output, SampleValues);
+    QStringList values = SampleValues;
+    if (!shopName.isEmpty())
+        values[0] = shopName;
+    checkPage(pdf.output, values);
 }
 
 void TestReceipts::doubleClickPrintsAndStays()
