@@ -12,6 +12,7 @@
 #include "recharge/ProductChoice.h"
 #include "recharge/QQFrame.h"
 #include "recharge/VoiceReadout.h"
+#include "ui/AppFont.h"
 #include "ui/Controls.h"
 #include "ui/Twips.h"
 
@@ -26,6 +27,7 @@
 namespace {
 constexpr int kFrameWidthTwips = 4455;
 constexpr int kFrameHeightTwips = 2250;
+const QRect kTabStripTwips(120, 1200, 4455, 285);
 const QString kLogInFirst = QStringLiteral("请先登录");
 
 bool containsAny(const QString &text, std::initializer_list<const char *> words)
@@ -96,13 +98,15 @@ RechargePanel::~RechargePanel()
 void RechargePanel::buildTabs(QWidget *mainWindow)
 {
     TabStrip1 = new QTabBar(mainWindow);
-    Controls::place(TabStrip1, QStringLiteral("TabStrip1"), {120, 1200, 4455, 285});
+    Controls::place(TabStrip1, QStringLiteral("TabStrip1"), kTabStripTwips);
     TabStrip1->setExpanding(true);
     TabStrip1->setDrawBase(false);
     for (const QString &caption : {QStringLiteral("话费充值"), QStringLiteral("QQ充值"), QStringLiteral("游戏充值"),
                                    QStringLiteral("流量充值")})
         TabStrip1->addTab(caption);
     TabStrip1->setAccessibleName(QStringLiteral("充值类型"));
+    TabStrip1->installEventFilter(this);
+    fitTabStrip();
 
     phone = new PhoneCreditFrame(m_context, *voice, mainWindow);
     qq = new QQFrame(m_context, *voice, mainWindow);
@@ -250,9 +254,24 @@ void RechargePanel::putPhoneNumber(const QString &number)
 // The mouse over a frame's background hides a shown price again, one label per move.
 bool RechargePanel::eventFilter(QObject *watched, QEvent *event)
 {
+    // A skin attached or removed changes the tabs' height: once the strip has taken it in.
+    if (watched == TabStrip1 && event->type() == QEvent::StyleChange) {
+        QMetaObject::invokeMethod(this, &RechargePanel::fitTabStrip, Qt::QueuedConnection);
+        return false;
+    }
     if (event->type() == QEvent::MouseMove && m_context.settings.HidePrice == 1)
         hidePricesAgain();
     return QObject::eventFilter(watched, event);
+}
+
+// The strip was designed for 宋体 9 pt; where the font's lines are taller
+// it grows upward to its tabs' height, its lower edge on the frames as designed.
+void RechargePanel::fitTabStrip()
+{
+    const QRect designed(twips(kTabStripTwips.x()), twips(kTabStripTwips.y()), twips(kTabStripTwips.width()),
+                         twips(kTabStripTwips.height()));
+    const int height = designedFont() ? designed.height() : qMax(designed.height(), TabStrip1->sizeHint().height());
+    TabStrip1->setGeometry(designed.x(), designed.bottom() + 1 - height, designed.width(), height);
 }
 
 // BigNum and SePriceAdd are read where they are used; the prices on show

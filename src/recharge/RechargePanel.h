@@ -81,6 +81,7 @@ private:
     void onTabChanged(int index);
     void showFrame(int index);
     void hidePricesAgain();
+    void fitTabStrip();
 
     AppContext &m_context;
 };

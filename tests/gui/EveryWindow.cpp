@@ -82,6 +82,13 @@ QWidget *phoneLookedUp(Client &client)
     return client.main;
 }
 
+// A skin file that cannot be read leaves every window unskinned.
+QWidget *unskinned(Client &client)
+{
+    client.folder.context.skin->attach(QString());
+    return phoneLookedUp(client);
+}
+
 QWidget *pointsChannel(Client &client)
 {
     PhoneCreditFrame &phone = *recharge(client).phone;
@@ -210,14 +217,17 @@ QWidget *login(Client &client)
     return &client.loginDialog();
 }
 
-QWidget *notices(Client &client)
+QWidget *notices(Client &client, bool bulletins)
 {
     auto *form = new FormNotice(client.folder.context, client.main);
     shown(form);
-    form->Timer1->stop();
-    form->setWindowOpacity(1.0);
-    form->showNotices();
-    form->showBulletins();
+    // Opaque at once, with both lists read, as after the fade-in.
+    while (form->Timer1->isActive())
+        form->onTimer1();
+    if (bulletins)
+        form->showBulletins();
+    else
+        form->showNotices();
     return form;
 }
 
@@ -240,6 +250,7 @@ const QList<std::pair<QString, Opener>> &windows()
     static const QList<std::pair<QString, Opener>> list = {
         {QStringLiteral("FormMain 话费充值"), phoneLookedUp},
         {QStringLiteral("FormMain 积分特惠"), pointsChannel},
+        {QStringLiteral("FormMain 无皮肤"), unskinned},
         {QStringLiteral("FormMain 批量充值"), batch},
         {QStringLiteral("FormMain QQ充值"), [](Client &client) { return qq(client, false); }},
         {QStringLiteral("FormMain QQ点券"), [](Client &client) { return qq(client, true); }},
@@ -256,7 +267,8 @@ const QList<std::pair<QString, Opener>> &windows()
         {QStringLiteral("FormBook"), phoneBook},
         {QStringLiteral("FormOffline"),
          [](Client &client) { return shown(new FormOffline(client.folder.context, client.main)); }},
-        {QStringLiteral("FormNotice"), notices},
+        {QStringLiteral("FormNotice 最新消息"), [](Client &client) { return notices(client, false); }},
+        {QStringLiteral("FormNotice 维护公告"), [](Client &client) { return notices(client, true); }},
         {QStringLiteral("FormPop"),
          [](Client &client) { return shown(new FormPop(client.folder.context, client.main)); }},
         {QStringLiteral("FormLevelUp"), upgrade},
@@ -309,8 +321,11 @@ EveryWindow::~EveryWindow()
 QWidget *EveryWindow::open(const QString &name)
 {
     for (const auto &window : windows()) {
-        if (window.first == name)
-            return window.second(*m_client);
+        if (window.first == name) {
+            QWidget *opened = window.second(*m_client);
+            QCoreApplication::processEvents();
+            return opened;
+        }
     }
     return nullptr;
 }

@@ -232,18 +232,24 @@ QStringList listFaults(const QAbstractItemView *view)
         return faults;
     const QAbstractItemModel &model = *view->model();
     const int viewportWidth = view->viewport()->width();
+    const int cellMargin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     for (int column = 0; column < model.columnCount(); ++column) {
         if (header->isSectionHidden(column))
             continue;
         const int left = header->sectionViewportPosition(column);
         const int room = qMin(header->sectionSize(column), viewportWidth - left);
         const QString caption = model.headerData(column, Qt::Horizontal).toString();
-        if (!header->isHidden() && header->sectionSizeHint(column) > room)
-            faults << describe(view, caption) + QStringLiteral(": its column's caption is cut");
+        // A caption keeps the header's margin on each side (the lists show no sort arrow).
+        const int captionNeeds = header->fontMetrics().horizontalAdvance(caption)
+                                 + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        if (!header->isHidden() && captionNeeds > room)
+            faults << describe(view, caption)
+                          + QStringLiteral(": its column's caption needs %1, has %2").arg(captionNeeds).arg(room);
         for (int row = 0; row < model.rowCount(); ++row) {
             const QModelIndex index = model.index(row, column);
             const QString text = index.data().toString();
-            const int needed = view->sizeHintForIndex(index).width();
+            // The cell's text keeps its left margin; the right one may be used.
+            const int needed = view->sizeHintForIndex(index).width() - cellMargin;
             if (needed > room && (isNumber(text) || index.data(Qt::ToolTipRole).toString() != text)) {
                 faults << describe(view, text)
                               + QStringLiteral(" needs %1 in column \"%2\", has %3").arg(needed).arg(caption).arg(room);
