@@ -191,16 +191,22 @@ void TestAccessibleWindows::everyShownTextIsReadable()
 }
 
 // A value that changes while the window is open is read as it is now, with
-// its caption beside it.
+// its caption beside it: the batch's count as numbers are typed in.
 void TestAccessibleWindows::valueLabelFollowsItsValue()
 {
     EveryWindow windows(*m_service);
     QWidget *main = windows.open(QStringLiteral("FormMain 批量充值"));
+    auto *box = main->findChild<QPlainTextEdit *>(QStringLiteral("PlMobile"));
     auto *count = main->findChild<QLabel *>(QStringLiteral("CountNum"));
-    QVERIFY(count);
-    count->setText(QStringLiteral("37"));
+    QVERIFY(box && count);
     QAccessibleInterface *node = QAccessible::queryAccessibleInterface(count);
-    QCOMPARE(node->text(QAccessible::Name), QStringLiteral("37"));
+    QCOMPARE(node->text(QAccessible::Name), QStringLiteral("0"));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton);
+    QTest::keyClicks(box, QStringLiteral("13912345678"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("13012345670"));
+    QCOMPARE(count->text(), QStringLiteral("2"));
+    QCOMPARE(node->text(QAccessible::Name), QStringLiteral("2"));
     QCOMPARE(node->text(QAccessible::Description), QStringLiteral("笔数"));
 }
 
