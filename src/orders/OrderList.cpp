@@ -125,14 +125,16 @@ void OrderList::createColumns()
     }
     // A phone number is always read whole: where the font is wider than
     // designed, "帐号" takes the room it lacks from "时间", whose times are shorter.
-    QStyleOptionViewItem cell;
-    cell.initFrom(m_view);
-    const int cellMargins = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &cell, m_view) + 1);
-    const int lacking =
-        m_view->fontMetrics().horizontalAdvance(kWidestNumber) + cellMargins - widths[OrderListModel::Account];
-    if (!designedFont() && lacking > 0) {
-        widths[OrderListModel::Account] += lacking;
-        widths[OrderListModel::Time] -= lacking;
+    if (!designedFont()) {
+        QStyleOptionViewItem cell;
+        cell.initFrom(m_view);
+        const int margins = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &cell, m_view) + 1);
+        const int lacking =
+            m_view->fontMetrics().horizontalAdvance(kWidestNumber) + margins - widths[OrderListModel::Account];
+        if (lacking > 0) {
+            widths[OrderListModel::Account] += lacking;
+            widths[OrderListModel::Time] -= lacking;
+        }
     }
     for (int column = 0; column < OrderListModel::ColumnCount; ++column) {
         m_view->setColumnHidden(column, widths[column] == 0);

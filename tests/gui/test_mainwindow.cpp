@@ -518,7 +518,11 @@ void TestMainWindow::regionsAtTheirPlaces()
     QPointer<FormMain> main = startup.run();
     QVERIFY(main);
 
-    QCOMPARE(main->recharge().TabStrip1->pos(), QPoint(twips(120), twips(1200)));
+    // The tab strip stands on the frames; it may grow upward to its tabs' height.
+    const QRect tabs = main->recharge().TabStrip1->geometry();
+    QCOMPARE(tabs.x(), twips(120));
+    QCOMPARE(tabs.bottom() + 1, twips(1200 + 285));
+    QVERIFY(tabs.top() <= twips(1200));
     for (int i = 0; i < 5; ++i) {
         QFrame *frame = main->findChild<QFrame *>(QStringLiteral("FrameCZ_%1").arg(i));
         QCOMPARE(frame, main->recharge().FrameCZ[i]);

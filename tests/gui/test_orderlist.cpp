@@ -604,9 +604,10 @@ void TestOrderListWindow::balloonGivesWayToWindows()
     }
     QVERIFY(failed >= 0);
     FailureBalloon &balloon = *main.orderList()->balloon();
+    // Clicks go through the window system, as the agent's do.
     const auto clickFailedRow = [&] {
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
-                          view.visualRect(rows.index(failed, OrderListModel::Account)).center());
+        const QPoint cell = view.visualRect(rows.index(failed, OrderListModel::Account)).center();
+        QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, view.viewport()->mapTo(&main, cell));
         return balloon.isVisible();
     };
 
@@ -634,7 +635,8 @@ void TestOrderListWindow::balloonGivesWayToWindows()
         if (!picker || balloon.isVisible())
             return;
         connect(picker, &FormCalendar::dayPicked, this, [&](const QString &day) { picked = day; });
-        QTest::mouseClick(picker->lblnumber[8], Qt::LeftButton);
+        QLabel *day9 = picker->lblnumber[8];
+        QTest::mouseClick(picker->windowHandle(), Qt::LeftButton, {}, day9->mapTo(picker, day9->rect().center()));
     });
     main.orderSearch()->chooseDay();
     QVERIFY(picked.endsWith(QStringLiteral("-09")));
