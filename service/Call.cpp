@@ -12,10 +12,17 @@ Call::Call(const httplib::Request &request, httplib::Response &response)
 {
     const std::string &target = request.target;
     const size_t question = target.find('?');
-    if (question != std::string::npos)
-        m_params = Wire::Params::parse(QByteArray::fromStdString(target.substr(question + 1)));
-    if (request.method == "POST")
-        m_params.merge(Wire::Params::parse(QByteArray::fromStdString(request.body)));
+    const auto query = Wire::Params::parse(
+        question == std::string::npos ? QByteArray() : QByteArray::fromStdString(target.substr(question + 1)), MaxParams);
+    const auto form = request.method == "POST" && query
+                          ? Wire::Params::parse(QByteArray::fromRawData(request.body.data(), qsizetype(request.body.size())),
+                                                MaxParams - query->count())
+                          : std::optional<Wire::Params>(Wire::Params());
+    m_tooManyParams = !query || !form;
+    if (m_tooManyParams)
+        return;
+    m_params = *query;
+    m_params.merge(*form);
 }
 
 int Call::pageSize(int fallback, int most) const
