@@ -315,12 +315,13 @@ void resetPeakMemory(const Service &service)
     std::ofstream("/proc/" + std::to_string(service.pid()) + "/clear_refs") << "5";
 }
 
-double peakMemoryMiB(const Service &service)
+// A figure of /proc/PID/status in MiB: "VmHWM" (the peak) or "VmRSS" (now).
+double memoryMiB(const Service &service, const std::string &figure)
 {
     std::ifstream status("/proc/" + std::to_string(service.pid()) + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(figure + ':', 0) == 0)
+            return std::stod(line.substr(figure.size() + 1)) / 1024.0;
     }
     return 0;
 }
@@ -358,7 +359,7 @@ void BM_PeakMemoryUnderHostileInput(benchmark::State &state)
         Connection(service.port()).exchange("GET /download/tovalu-167.exe HTTP/1.1\r\nHost: 127.0.0.1\r\n" + ranges
                                             + "\r\nConnection: close\r\n\r\n");
     }
-    state.counters["peak_MiB"] = peakMemoryMiB(service);
+    state.counters["peak_MiB"] = memoryMiB(service, "VmHWM");
 }
 
 enum Attack { CompressedBodies, ManyParameters, UnreadDownloads };
@@ -369,6 +370,7 @@ class Attackers
 {
 public:
     Attackers(Attack attack, int port)
+        : m_request(attack == CompressedBodies ? compressed() : attack == ManyParameters ? manyParameters() : "")
     {
         for (int i = 0; i < 8; ++i)
             m_threads.emplace_back([this, attack, port] { run(attack, port); });
@@ -385,9 +387,8 @@ private:
     {
         if (attack == UnreadDownloads)
             return leaveUnread(port);
-        const std::string request = attack == CompressedBodies ? compressed() : manyParameters();
         while (!m_stop)
-            Connection(port).exchange(request);
+            Connection(port).exchange(m_request);
     }
 
     // 64 KiB that inflate to 64 MiB, as gzip.
@@ -426,12 +427,14 @@ private:
         }
     }
 
+    const std::string m_request;
     std::atomic<bool> m_stop{false};
     std::vector<std::thread> m_threads;
 };
 
 // The order poll of one kept-alive client while eight attackers send one kind
-// of hostile request: its median time and the service's peak memory.
+// of hostile request: its median time, and the service's memory before and its
+// peak during the attack.
 void BM_OrderPollUnderAttack(benchmark::State &state)
 {
     Service &service = Service::instance();
@@ -440,6 +443,7 @@ void BM_OrderPollUnderAttack(benchmark::State &state)
         return;
     }
     resetPeakMemory(service);
+    state.counters["before_MiB"] = memoryMiB(service, "VmRSS");
     Attackers attackers(Attack(state.range(0)), service.port());
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const std::string request = pollRequest(service, true);
@@ -461,7 +465,7 @@ void BM_OrderPollUnderAttack(benchmark::State &state)
     }
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
     state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
-    state.counters["peak_MiB"] = peakMemoryMiB(service);
+    state.counters["peak_MiB"] = memoryMiB(service, "VmHWM");
 }
 
 // Argument 1: kept-alive connection; 0: a new connection per request.
@@ -478,6 +482,6 @@ BENCHMARK(BM_OrderPollOf50)->ArgName("slow")->Arg(0)->Arg(1)->Threads(50)->UseRe
 BENCHMARK(BM_PeakMemoryUnderHostileInput)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Argument 0: compressed bodies; 1: bodies of many parameters; 2: downloads that are never read.
 BENCHMARK(BM_OrderPollUnderAttack)->ArgName("attack")->Arg(CompressedBodies)->Arg(ManyParameters)->Arg(UnreadDownloads)
-    ->MinTime(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
