@@ -4,6 +4,7 @@
 #include "Call.h"
 #include "HttpServer.h"
 #include "Schema.h"
+#include "SecretMask.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -162,7 +163,8 @@ void Service::route(const QString &path, const httplib::Request &request, httpli
         m_orders.advance();
         route->handler(call);
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "error: %s %s: %s\n", request.method.c_str(), request.target.c_str(), error.what());
+        std::fprintf(stderr, "error: %s %s: %s\n", request.method.c_str(),
+                     SecretMask::address(request.target).constData(), error.what());
         errorPage(response, 500, QStringLiteral("500 内部服务器错误"), QStringLiteral("服务器处理请求时出错。"));
     }
 }

@@ -224,7 +224,7 @@ void TestOrderListWindow::loadByDay()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(QString::fromLatin1(sent[0].body),
              QLatin1String("userid=") + client.session().SessionUserId + QLatin1String("&token=")
-                 + client.session().SessionToken + QLatin1String("&pagesize=2000&account=13&starttime=") + day
+                 + loggedSecret(client.session().SessionToken) + QLatin1String("&pagesize=2000&account=13&starttime=") + day
                  + QLatin1String("+00%3A00%3A00&endtime=") + day + QLatin1String("+23%3A59%3A59"));
     // The number filter is exact: no demo order is for the number "13".
     QCOMPARE(model(main).rowCount(), 0);

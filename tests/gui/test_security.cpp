@@ -61,9 +61,10 @@ private:
         dialog->show();
         return *dialog->FrameSafe;
     }
+    // The identity as the request log shows it.
     QString session() const
     {
-        return QStringLiteral("userid=10001&token=") + m_client->session().SessionToken;
+        return QStringLiteral("userid=10001&token=") + loggedSecret(m_client->session().SessionToken);
     }
     QStringList bindQueries() const
     {
