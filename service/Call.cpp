@@ -12,13 +12,17 @@ Call::Call(const httplib::Request &request, httplib::Response &response)
 {
     const std::string &target = request.target;
     const size_t question = target.find('?');
-    const auto query = Wire::Params::parse(
-        question == std::string::npos ? QByteArray() : QByteArray::fromStdString(target.substr(question + 1)), MaxParams);
-    const auto form = request.method == "POST" && query
-                          ? Wire::Params::parse(QByteArray::fromRawData(request.body.data(), qsizetype(request.body.size())),
-                                                MaxParams - query->count())
-                          : std::optional<Wire::Params>(Wire::Params());
-    m_tooManyParams = !query || !form;
+    const QByteArray queryText =
+        question == std::string::npos ? QByteArray() : QByteArray::fromStdString(target.substr(question + 1));
+    const auto query = Wire::Params::parse(queryText, MaxParams);
+    if (!query || request.method != "POST") {
+        m_tooManyParams = !query;
+        m_params = query.value_or(Wire::Params());
+        return;
+    }
+    const QByteArray body = QByteArray::fromRawData(request.body.data(), qsizetype(request.body.size()));
+    const auto form = Wire::Params::parse(body, MaxParams - query->count());
+    m_tooManyParams = !form;
     if (m_tooManyParams)
         return;
     m_params = *query;
