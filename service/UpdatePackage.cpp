@@ -27,29 +27,14 @@ QByteArray standInExecutable()
     return bytes;
 }
 
-using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
-
-Key loadKey(const QString &path)
+std::shared_ptr<EVP_PKEY> loadKey(const QString &path)
 {
     const QByteArray pem = readFile(path);
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())), BIO_free);
-    Key key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+    std::shared_ptr<EVP_PKEY> key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
     if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519)
         throw std::runtime_error("not an Ed25519 private key: " + path.toStdString());
     return key;
-}
-
-QByteArray sign(EVP_PKEY *key, const QByteArray &data)
-{
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    size_t length = 64;
-    QByteArray signature(int(length), '\0');
-    if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key) != 1
-        || EVP_DigestSign(context.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
-                          reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size())) != 1)
-        throw std::runtime_error("cannot sign the update file");
-    signature.resize(qsizetype(length));
-    return signature.toBase64();
 }
 
 } // namespace
@@ -57,9 +42,38 @@ QByteArray sign(EVP_PKEY *key, const QByteArray &data)
 UpdatePackage::UpdatePackage(const QString &filePath, const QString &keyPath)
     : m_bytes(filePath.isEmpty() ? standInExecutable() : readFile(filePath))
 {
-    if (keyPath.isEmpty())
-        return;
-    const Key key = loadKey(keyPath);
-    m_signature = sign(key.get(), m_bytes);
-    m_wrongSignature = sign(key.get(), m_bytes + "tampered");
+    if (!keyPath.isEmpty())
+        m_key = loadKey(keyPath);
+}
+
+QByteArray UpdatePackage::signature(qint64 version) const
+{
+    return sign(version, m_bytes);
+}
+
+QByteArray UpdatePackage::wrongSignature(qint64 version) const
+{
+    return sign(version, m_bytes + "tampered");
+}
+
+QByteArray UpdatePackage::staleSignature(qint64 version) const
+{
+    return sign(version - 1, m_bytes);
+}
+
+QByteArray UpdatePackage::sign(qint64 version, const QByteArray &bytes) const
+{
+    if (!m_key)
+        return QByteArray();
+    const QByteArray message = "tovalu-update " + QByteArray::number(version) + '\n' + bytes;
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    size_t length = 64;
+    QByteArray signature(int(length), '\0');
+    if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, m_key.get()) != 1
+        || EVP_DigestSign(context.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
+                          reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
+            != 1)
+        throw std::runtime_error("cannot sign the update file");
+    signature.resize(qsizetype(length));
+    return signature.toBase64();
 }

@@ -44,7 +44,8 @@ public:
     bool startedHidden() const;
 
     // Opens a web page: the default browser unless force is 1 or the desktop
-    // fails, then the fallback browser. Callers pass settings.IEForce.
+    // fails, then the fallback browser. Callers pass settings.IEForce. Only
+    // http and https addresses are opened; anything else is ignored.
     void OpenUrl(const QString &url, int force);
 
     Settings settings;

@@ -5,6 +5,7 @@
 #include "net/Down.h"
 #include "net/Http.h"
 #include "net/Reply.h"
+#include "recharge/ItemService.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
@@ -264,9 +265,7 @@ void FormConFirm::onMbInfo()
         return;
     QString number = LabelAccount->text();
     number.remove(QLatin1Char('-'));
-    Down1->AsyncDown(m_context.api.sessionUrl(QStringLiteral("/api/order/mbcheck.asp")) + QLatin1String("&mobile=")
-                         + number,
-                     QueryKey);
+    Down1->AsyncDown(ItemService::numberCheckUrl(m_context.api, number), QueryKey);
     MbInfo->setText(QString());
     Controls::setTextLook(MbInfo, QColor(0, 0, 255));
     MbInfo->setCursor(Qt::ArrowCursor);

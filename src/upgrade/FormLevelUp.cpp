@@ -185,8 +185,7 @@ void FormLevelUp::showPicture(const QByteArray &bytes)
 
 void FormLevelUp::onPictureClicked()
 {
-    if (m_offerLink.startsWith(QLatin1String("http")))
-        m_context.OpenUrl(m_offerLink, m_context.settings.IEForce);
+    m_context.OpenUrl(m_offerLink, m_context.settings.IEForce);
 }
 
 QString FormLevelUp::couponText() const
