@@ -3,6 +3,7 @@
 #include "account/Md5.h"
 #include "core/AppContext.h"
 #include "net/Down.h"
+#include "net/GbkValidator.h"
 #include "net/Http.h"
 #include "net/Reply.h"
 #include "recharge/ItemService.h"
@@ -118,6 +119,7 @@ void FormConFirm::buildControls()
     PassWord = new QLineEdit(this);
     Controls::place(PassWord, QStringLiteral("PassWord"), {kValueLeft, 2640, 2500, 360});
     PassWord->setEchoMode(QLineEdit::Password);
+    PassWord->setValidator(new GbkValidator(PassWord));
     PassWord->setAccessibleName(QStringLiteral("交易密码"));
     PassWord->setToolTip(QStringLiteral("交易密码"));
     passCaption->setBuddy(PassWord);
