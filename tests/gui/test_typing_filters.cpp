@@ -9,6 +9,7 @@
 #include "recharge/AmountBox.h"
 #include "recharge/FormConFirm.h"
 #include "recharge/GameFrame.h"
+#include "recharge/PhoneCreditFrame.h"
 #include "recharge/QQFrame.h"
 #include "recharge/RechargePanel.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QToolButton>
 
 namespace {
 
@@ -46,6 +48,9 @@ QString textOf(const QWidget *field)
 
 void choose(QComboBox *box, const QString &entry)
 {
+    // A game off the hot list is reached through "显示全部游戏".
+    if (box->findText(entry) < 0 && box->findText(GameFrame::AllGames) >= 0)
+        choose(box, GameFrame::AllGames);
     const int index = box->findText(entry);
     QVERIFY2(index >= 0, qPrintable(entry));
     box->setCurrentIndex(index);
@@ -114,7 +119,7 @@ void TestTypingFilters::mainWindowFields()
     panel.TabStrip1->setCurrentIndex(tab);
     if (product == QLatin1String("batch"))
         panel.phone->SwitchPL->click();
-    else if (product == QLatin1String("QQ会员")) {
+    else if (product == QStringLiteral("QQ会员")) {
         panel.qq->ComboType->setCurrentIndex(1);
         emit panel.qq->ComboType->activated(1);
     } else if (!product.isEmpty())
@@ -142,6 +147,7 @@ void TestTypingFilters::sellPrice()
     ClientFolder folder;
     FormConFirm dialog(folder.context, nullptr);
     dialog.fill(QStringLiteral("上海移动"), QStringLiteral("13912345678"), QStringLiteral("50 元"));
+    dialog.show(); // the default sell price is written when the dialog first shows
     dialog.SellPrice->clear();
     typeThroughWindow(dialog.SellPrice, QStringLiteral("5a1-.5x"));
     QCOMPARE(dialog.SellPrice->text(), QStringLiteral("51.5"));
