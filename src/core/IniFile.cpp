@@ -2,6 +2,9 @@
 
 #include "net/GbkCodec.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 namespace {
 
 // Windows strips blanks and tabs around names and values.
@@ -64,8 +67,19 @@ IniFile IniFile::fromBytes(const QByteArray &gbkBytes)
         qsizetype next = end;
         if (next < gbkBytes.size())
             next += gbkBytes.mid(next, 2) == "\r\n" ? 2 : 1;
-        file.m_lines.append({gbkBytes.mid(start, end - start), gbkBytes.mid(end, next - end)});
+        file.m_lines.append({gbkBytes.mid(start, end - start), gbkBytes.mid(end, next - end), QString()});
         start = next;
+    }
+    // Decoded at once, the text splits into the same lines, unless a broken
+    // character swallowed a line end; then each line is decoded on its own.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList texts = Gbk::decode(gbkBytes).split(lineEnd);
+    if (!file.m_lines.isEmpty() && !file.m_lines.back().end.isEmpty())
+        texts.removeLast(); // the empty piece after the last line end
+    const bool aligned = texts.size() == file.m_lines.size();
+    for (qsizetype i = 0; i < file.m_lines.size(); ++i) {
+        Line &line = file.m_lines[i];
+        line.decoded = aligned ? texts.at(i) : Gbk::decode(line.text);
     }
     return file;
 }
@@ -80,7 +94,7 @@ QByteArray IniFile::toBytes() const
 
 QString IniFile::lineText(int line) const
 {
-    return Gbk::decode(m_lines.at(line).text);
+    return m_lines.at(line).decoded;
 }
 
 void IniFile::insertLine(int at, const QString &text)
@@ -88,7 +102,7 @@ void IniFile::insertLine(int at, const QString &text)
     // The line before a new one gets a line end if it was the last without one.
     if (at > 0 && m_lines.at(at - 1).end.isEmpty())
         m_lines[at - 1].end = "\r\n";
-    m_lines.insert(at, {Gbk::encode(text), "\r\n"});
+    m_lines.insert(at, {Gbk::encode(text), "\r\n", text});
 }
 
 int IniFile::findSection(const QString &section) const
@@ -149,6 +163,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     const int line = findKey(header, key);
     if (line >= 0) {
         m_lines[line].text = Gbk::encode(entry);
+        m_lines[line].decoded = entry;
         return;
     }
     // A new key goes after the section's last non-blank line, before the blank

@@ -25,6 +25,7 @@ private:
     {
         QByteArray text; // without its line end
         QByteArray end;  // "\r\n", "\n", "\r", or none for a last line without one
+        QString decoded; // text read as GBK, for finding sections and keys
     };
 
     QString lineText(int line) const;
