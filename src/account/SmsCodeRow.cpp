@@ -2,6 +2,7 @@
 
 #include "account/SmsVerification.h"
 #include "core/AppContext.h"
+#include "net/GbkValidator.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
 
@@ -23,6 +24,7 @@ SmsCodeRow::SmsCodeRow(AppContext &context, QWidget *parent, const QRect &twipsR
     SmsText = new QLineEdit(parent);
     Controls::place(SmsText, QStringLiteral("SmsText"), {left + 1140, top, 1200, height});
     SmsText->setMaxLength(6);
+    SmsText->setValidator(new GbkValidator(SmsText));
     SmsText->setToolTip(QStringLiteral("短信验证码"));
     SmsCommand = new QPushButton(QStringLiteral("确认"), parent);
     Controls::place(SmsCommand, QStringLiteral("SmsCommand"), {left + 2400, top, 800, height});

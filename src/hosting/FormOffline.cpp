@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/ListTime.h"
 #include "hosting/HostingRules.h"
+#include "net/GbkValidator.h"
 #include "net/Http.h"
 #include "net/Reply.h"
 #include "ui/Controls.h"
@@ -84,6 +85,7 @@ void FormOffline::buildControls()
     MainKey = new QLineEdit(QStringLiteral("电脑"), this);
     Controls::place(MainKey, QStringLiteral("MainKey"), {kFieldLeft, 1440, 2400, 360});
     MainKey->setMaxLength(HostingRules::KeywordMaxLength);
+    MainKey->setValidator(new GbkValidator(MainKey));
     MainKey->setToolTip(QStringLiteral("监控关键字:2-10位字符,不能有特殊字符"));
     MainKey->setAccessibleName(QStringLiteral("监控关键字"));
 
@@ -102,6 +104,7 @@ void FormOffline::buildControls()
     PassWord = new QLineEdit(this);
     Controls::place(PassWord, QStringLiteral("PassWord"), {kFieldLeft, 1860, 2400, 360});
     PassWord->setEchoMode(QLineEdit::Password);
+    PassWord->setValidator(new GbkValidator(PassWord));
     PassWord->setToolTip(QStringLiteral("交易密码"));
     PassWord->setAccessibleName(QStringLiteral("交易密码"));
     CommandOK = new QPushButton(StartCaption, this);

@@ -83,6 +83,7 @@ int Updater::CheckForUpdate(int channel)
         MessageBox::information(nullptr, message);
     }
 
+    m_offeredNumber = *offered;
     m_expectedSignature = tag("versign");
     m_host.setUpdating(true);
     Down &down = m_host.updateDownloader();
@@ -93,8 +94,11 @@ int Updater::CheckForUpdate(int channel)
 
 void Updater::InstallUpdate(const QByteArray &bytes)
 {
-    if (bytes.isEmpty() || !UpdatePackage::isPlatformExecutable(bytes)
-        || !UpdatePackage::isSigned(bytes, m_expectedSignature)
+    // The signature binds the file to the version it was offered as, and only
+    // a newer version replaces the running one: an older signed build cannot
+    // come back as an update.
+    if (bytes.isEmpty() || !UpdatePackage::isPlatformExecutable(bytes) || m_offeredNumber <= m_clientNumber
+        || !UpdatePackage::isSigned(m_offeredNumber, bytes, m_expectedSignature)
         || !ExecutableReplacement::replace(m_executablePath, bytes)) {
         MessageBox::failure(nullptr, QStringLiteral("软件更新异常，请重试！"));
         m_host.setUpdating(false);

@@ -51,7 +51,8 @@ private:
     UpdateHost &m_host;
     QString m_executablePath;
     qint64 m_clientNumber;
-    // The signature announced with the version being downloaded.
+    // The version being downloaded and the signature announced with it.
+    qint64 m_offeredNumber = 0;
     QString m_expectedSignature;
     std::function<void(const QString &url)> m_openPage;
 };

@@ -215,7 +215,7 @@ private slots:
         QStringList opened;
         m_updater->setPageOpener([&opened](const QString &url) { opened.append(url); });
         m_updater->setExecutablePath(QDir(readOnlyFolder(m_dir->path())).filePath(QStringLiteral("tovalu")));
-        offer(QStringLiteral("168"), UpdateSigning::signWithTestKey(kNewExecutable));
+        offer(QStringLiteral("168"), UpdateSigning::signWithTestKey(168, kNewExecutable));
         m_server->serve(kDownloadPath, kNewExecutable);
 
         QCOMPARE(m_updater->CheckForUpdate(0), 1);
@@ -237,14 +237,17 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("signature");
         QTest::addColumn<bool>("installed");
-        const QString good = UpdateSigning::signWithTestKey(kNewExecutable);
+        const QString good = UpdateSigning::signWithTestKey(168, kNewExecutable);
         QTest::newRow("signed executable") << kNewExecutable << 200 << good << true;
         QTest::newRow("error page instead of the file")
             << QByteArray("<html>500 Internal Server Error</html>") << 500 << good << false;
         QTest::newRow("nothing downloaded") << QByteArray() << 200 << good << false;
         QTest::newRow("unsigned") << kNewExecutable << 200 << QString() << false;
         QTest::newRow("signed by a stranger")
-            << kNewExecutable << 200 << UpdateSigning::signWithOtherKey(kNewExecutable) << false;
+            << kNewExecutable << 200 << UpdateSigning::signWithOtherKey(168, kNewExecutable) << false;
+        // An older build with its own valid signature, offered as the newer version.
+        QTest::newRow("older build offered as newer")
+            << kNewExecutable << 200 << UpdateSigning::signWithTestKey(166, kNewExecutable) << false;
     }
     void install()
     {

@@ -126,7 +126,9 @@ void TestPhoneBook::unwritableFolderFails()
     const QString inFolder = QDir(dir.path()).filePath(QStringLiteral("pb.db"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pb.db"))); // a folder in the file's place
     QVERIFY(!PhoneBookFile::write(inFolder, {{"a", "1"}}));
-    QCOMPARE(PhoneBookFile::read(inFolder), Entries{});
+    // It exists and cannot be read: not an empty book, which would be written over it.
+    QVERIFY(!PhoneBookFile::read(inFolder));
+    QCOMPARE(PhoneBookFile::read(QDir(dir.path()).filePath(QStringLiteral("missing.db"))), Entries{});
 }
 
 void TestPhoneBook::addRefusal_data()
