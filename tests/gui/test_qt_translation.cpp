@@ -13,13 +13,19 @@
 #include <memory>
 
 namespace {
-// The texts a control shows, without the "&" of its shortcut.
+// A text as read, without its shortcut key: "撤消(&U)" is "撤消".
+QString withoutShortcut(QString text)
+{
+    static const QRegularExpression shortcut(QStringLiteral("\\(&.\\)|&|\\t.*$"));
+    return text.remove(shortcut);
+}
+
 QStringList shownTexts(const QList<QAction *> &actions)
 {
     QStringList texts;
     for (const QAction *action : actions) {
         if (!action->isSeparator())
-            texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+            texts << withoutShortcut(action->text());
     }
     return texts;
 }
@@ -28,7 +34,7 @@ QStringList buttonTexts(const QWidget *parent)
 {
     QStringList texts;
     for (const QPushButton *button : parent->findChildren<QPushButton *>())
-        texts << button->text().remove(QLatin1Char('&'));
+        texts << withoutShortcut(button->text());
     return texts;
 }
 
@@ -57,8 +63,8 @@ private slots:
         std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
         const QStringList texts = shownTexts(menu->actions());
         QVERIFY2(!anyLatinWord(texts), qPrintable(texts.join(u'|')));
-        for (const char *expected : {"撤销", "粘贴", "全选"})
-            QVERIFY2(texts.join(u'|').contains(QString::fromUtf8(expected)), qPrintable(texts.join(u'|')));
+        for (const char *expected : {"撤消", "粘贴", "全选"})
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), qPrintable(texts.join(u'|')));
     }
 
     void fileDialog()
@@ -72,7 +78,7 @@ private slots:
                  qPrintable(buttons.join(u'|')));
         QStringList labels;
         for (const QLabel *label : dialog.findChildren<QLabel *>())
-            labels << label->text().remove(QLatin1Char('&'));
+            labels << withoutShortcut(label->text());
         QVERIFY2(!anyLatinWord(labels), qPrintable(labels.join(u'|')));
         QVERIFY2(labels.join(u'|').contains(QStringLiteral("文件名")), qPrintable(labels.join(u'|')));
     }
