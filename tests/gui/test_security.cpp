@@ -251,7 +251,7 @@ private slots:
         QTest::addColumn<bool>("sendFails");
         QTest::addColumn<QString>("failure");
         QTest::newRow("five wrong codes") << false << "失败|验证码已失效,请重新获取";
-        QTest::newRow("send failed") << true << "失败|";
+        QTest::newRow("send refused") << true << "失败|";
     }
     void aNewCodeFromTheRow()
     {
@@ -259,7 +259,7 @@ private slots:
         QFETCH(QString, failure);
         SecurityPage &page = securityPage(QStringLiteral("mac=") + kOtherMachine);
         if (sendFails)
-            m_service->admin(QStringLiteral("faults?path=/api/user/smscheck.asp&kind=drop&count=1"));
+            m_service->admin(QStringLiteral("faults?path=/api/user/smscheck.asp&kind=error500&count=1"));
         MessageBox::setNextAnswer(MessageBox::Yes);
         page.BindHard->click();
         if (!sendFails) {
