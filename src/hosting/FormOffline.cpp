@@ -59,7 +59,15 @@ FormOffline::FormOffline(AppContext &context, QWidget *mainWindow)
 void FormOffline::open(AppContext &context, QWidget *mainWindow)
 {
     auto *form = new FormOffline(context, mainWindow);
-    form->exec();
+    if (!form->sessionEnded()) {
+        form->exec();
+        return;
+    }
+    // Nothing of an ended session can be shown or changed: log in first.
+    delete form;
+    if (MessageBox::show(mainWindow, MessageBox::Question, QStringLiteral("提示"), LoginQuestion, MessageBox::YesNo)
+        == MessageBox::Yes)
+        AppContext::call(context.hooks.showLoginDialog);
 }
 
 void FormOffline::buildControls()
@@ -176,6 +184,12 @@ void FormOffline::fillShops(const QString &reply)
         CommandOK->setEnabled(true);
         return;
     }
+    m_sessionEnded = isSessionRefused(reply);
+    if (m_sessionEnded) {
+        Offlist->addItem(SessionEnded);
+        CommandOK->setEnabled(false);
+        return;
+    }
     const HostingRules::State state = HostingRules::parseState(reply);
     if (state.shops.isEmpty()) {
         Offlist->addItem(NoShop);
@@ -198,6 +212,8 @@ void FormOffline::load()
     if (!alive)
         return;
     fillShops(reply);
+    if (m_sessionEnded)
+        return;
     const HostingRules::State state = HostingRules::parseState(reply);
     if (!state.keyword.isEmpty())
         MainKey->setText(state.keyword);
