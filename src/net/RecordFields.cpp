@@ -41,19 +41,19 @@ QList<QStringView> recordFields(QStringView reply, QStringView recordOpenTag, st
     constexpr qsizetype kUnread = -1;
     constexpr qsizetype kDone = -2;
     QVarLengthArray<qsizetype, 16> valueStart(count);
-    qsizetype record = -1; // the current record's first field
+    QStringView *record = nullptr; // the current record's fields
     const QChar *const begin = reply.begin();
     const QChar *const end = reply.end();
     for (const QChar *at = findTagStart(begin, end); at != end; at = findTagStart(at + 1, end)) {
         const QStringView tag(at, end);
         if (beginsWith(tag, recordOpenTag)) {
-            record = fields.size();
-            fields.resize(record + count);
+            fields.resize(fields.size() + count);
+            record = fields.data() + fields.size() - count;
             std::fill(valueStart.begin(), valueStart.end(), kUnread);
             at += recordOpenTag.size() - 1;
             continue;
         }
-        if (record < 0)
+        if (!record)
             continue;
         // "</name>" after the name's value, or the name's first "<name>".
         const bool closing = tag.size() > 1 && tag[1] == u'/';
@@ -65,7 +65,7 @@ QList<QStringView> recordFields(QStringView reply, QStringView recordOpenTag, st
             if (!wanted || !beginsWithTag(rest, name))
                 continue;
             if (closing) {
-                fields[record + i] = reply.sliced(valueStart[i], position - valueStart[i]);
+                record[i] = reply.sliced(valueStart[i], position - valueStart[i]);
                 valueStart[i] = kDone;
             } else {
                 valueStart[i] = position + 1 + name.size() + 1;
