@@ -51,6 +51,8 @@ private slots:
         }
         ServiceProcess service(m_program);
         QVERIFY(service.start());
+        if (qEnvironmentVariable("STATUS") == QLatin1String("early"))
+            QTRY_VERIFY(!service.isRunning()); // the test goes on, the service is gone
         if (qEnvironmentVariableIsSet("JUDGED"))
             QCOMPARE(service.stop(), qEnvironmentVariableIntValue("JUDGED"));
     }
