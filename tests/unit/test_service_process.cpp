@@ -19,14 +19,14 @@ namespace {
 // stderr and ends with $STATUS, or dies of a signal when $STATUS is "signal";
 // with $STATUS "early" it ends with 1 at once, as a service dying mid-test.
 const char StandIn[] = R"(#!/bin/sh
-echo "listening 127.0.0.1:9"
-if [ "$STATUS" = early ]; then exit 1; fi
 ending() {
   printf '%s\n' "$REPORT" >&2
   if [ "$STATUS" = signal ]; then kill -KILL $$; fi
   exit "$STATUS"
 }
 trap ending TERM
+echo "listening 127.0.0.1:9"
+if [ "$STATUS" = early ]; then exit 1; fi
 while :; do sleep 0.05; done
 )";
 
