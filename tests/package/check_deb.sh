@@ -45,11 +45,12 @@ files_of "$demo" | grep -qE '^\./usr/lib/[^/]+/tovalu/libNT88\.so$' ||
   fail "$demo lacks the simulated key library in its private folder"
 
 # Dependencies found by shlibdeps, not a hand list: Qt's libraries appear, and
-# no plugin package named by hand. Besides, the Chinese font and Qt's
-# translations, which no linker records.
+# no plugin package of plugins the client never loads. Besides, what no linker
+# records: the SVG plugins, the Chinese font and Qt's translations.
 depends=$(dpkg-deb -f "$client" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends lacks the Qt libraries: $depends"
 grep -q 'libsqlite3' <<<"$depends" || fail "Depends lacks SQLite: $depends"
+grep -q 'libqt6svg6' <<<"$depends" || fail "Depends lacks the SVG plugins: $depends"
 grep -q 'fonts-noto-cjk' <<<"$depends" || fail "Depends lacks a CJK font: $depends"
 grep -q 'qt6-translations-l10n' <<<"$depends" || fail "Depends lacks Qt's translations: $depends"
 if grep -qE 'qt6-qpa-plugins|qt6-image-formats-plugins' <<<"$depends"; then
