@@ -20,18 +20,28 @@ void version(Call &call, Service &service)
         .add("verdesc", q.text(1))
         .add("verurl", call.baseUrl() + QStringLiteral("/download/tovalu-%1.exe").arg(verid))
         .add("vertime", q.text(2));
+    // The signature names the version the file is offered as.
     const QString sign = q.text(3);
     const UpdatePackage &update = service.update();
-    if (sign == QLatin1String("good") && !update.signature().isEmpty())
-        tags.add("versign", QString::fromLatin1(update.signature()));
-    else if (sign == QLatin1String("bad") && !update.wrongSignature().isEmpty())
-        tags.add("versign", QString::fromLatin1(update.wrongSignature()));
+    const qint64 version = verid.toLongLong();
+    QByteArray signature;
+    if (sign == QLatin1String("good"))
+        signature = update.signature(version);
+    else if (sign == QLatin1String("bad"))
+        signature = update.wrongSignature(version);
+    else if (sign == QLatin1String("stale"))
+        signature = update.staleSignature(version);
+    if (!signature.isEmpty())
+        tags.add("versign", QString::fromLatin1(signature));
     call.reply(tags);
 }
 
 void download(Call &call, Service &service)
 {
-    call.bytes(service.update().bytes(), "application/octet-stream");
+    const UpdatePackage &update = service.update();
+    const auto read = [&update](qint64 offset, qint64 length) { return update.read(offset, length); };
+    if (!service.downloads().send(call.request(), call.response(), update.size(), "application/octet-stream", read))
+        call.page(QStringLiteral("503 服务器繁忙"), QStringLiteral("<p>下载的人太多,请稍后再试。</p>"), 503);
 }
 
 void serverTest(Call &call, Database &)

@@ -11,6 +11,7 @@
 #include "ui/MessageBox.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,7 @@ private slots:
     void addRefusedWithWarning();
     void closingSavesAndOpeningReads();
     void failedSaveWarns();
+    void unreadableBookIsNeverWritten();
     void importKeepsLinesBeforeABadOne();
     void menuFollowsTheList();
     void deleteAndClear();
@@ -154,6 +156,23 @@ void TestPhoneBookWindow::failedSaveWarns()
     QVERIFY(MessageBox::records().constFirst().text.contains(QDir::toNativeSeparators(pbPath(folder))));
 }
 
+void TestPhoneBookWindow::unreadableBookIsNeverWritten()
+{
+    ClientFolder folder;
+    // pb.db exists and cannot be opened, yet could be replaced: a link to a folder.
+    QVERIFY(QDir(folder.dir.path()).mkdir(QStringLiteral("elsewhere")));
+    QVERIFY(QFile::link(folder.dir.filePath(QStringLiteral("elsewhere")), pbPath(folder)));
+    FormBook *book = open(folder);
+    QCOMPARE(MessageBox::records().size(), 1);
+    QCOMPARE(MessageBox::records().constFirst().title, QStringLiteral("警告"));
+    QVERIFY(MessageBox::records().constFirst().text.contains(QDir::toNativeSeparators(pbPath(folder))));
+
+    add(book, QStringLiteral("a"), QStringLiteral("13800000000"));
+    book->close();
+    QVERIFY(QFileInfo(pbPath(folder)).isSymLink());
+    QCOMPARE(MessageBox::records().size(), 1);
+}
+
 void TestPhoneBookWindow::importKeepsLinesBeforeABadOne()
 {
     ClientFolder folder;
@@ -232,7 +251,7 @@ void TestPhoneBookWindow::sortingByHeader()
     add(book, QStringLiteral("d"), QStringLiteral("13800000000"));
     QCOMPARE(names(), (QStringList{"d", "c", "b", "a"}));
     book->close();
-    QCOMPARE(PhoneBookFile::read(pbPath(folder)).constFirst().name, QStringLiteral("d")); // saved as shown
+    QCOMPARE(PhoneBookFile::read(pbPath(folder))->constFirst().name, QStringLiteral("d")); // saved as shown
 }
 
 void TestPhoneBookWindow::doubleClickPutsNumber()
@@ -288,7 +307,7 @@ void TestPhoneBookWindow::upload()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].method, QStringLiteral("POST"));
     QCOMPARE(sent[0].body, QStringLiteral("userid=%1&token=%2&optype=2&opdata=")
-                                   .arg(client->session().SessionUserId, client->session().SessionToken)
+                                   .arg(client->session().SessionUserId, loggedSecret(client->session().SessionToken))
                                    .toLatin1()
                                + "%D5%C5%C8%FD%2F13800000000+a%2Cb%2F010-62345678");
     const MessageBox::Record question = MessageBox::records().at(1);
@@ -317,7 +336,7 @@ void TestPhoneBookWindow::download()
     const auto sent = bookRequests();
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].body, QStringLiteral("userid=%1&token=%2&optype=1")
-                               .arg(client->session().SessionUserId, client->session().SessionToken)
+                               .arg(client->session().SessionUserId, loggedSecret(client->session().SessionToken))
                                .toLatin1());
     const Entries seeded{{"张三", "13912345678"}, {"李四", "13012345678"}, {"王五", "010-62345678"}};
     QCOMPARE(book->entries(), seeded);
