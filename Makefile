@@ -36,6 +36,7 @@ package: deps
 	  -DTOVALU_UPDATE_PUBLIC_KEY=$(abspath $(UPDATE_KEY)) >/dev/null
 	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
 	@cd $(RELEASE_BUILD) && cpack
+	@tests/package/check_deb.sh $(RELEASE_BUILD)
 
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVALU_SANITIZE=ON >/dev/null

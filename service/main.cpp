@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -61,8 +63,18 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     std::vector<std::thread> threads;
+    std::atomic<bool> anyEnded = false;
     for (auto &server : servers)
-        threads.emplace_back([&server] { server->listen_after_bind(); });
+        threads.emplace_back([&server, &anyEnded] {
+            server->listen_after_bind();
+            anyEnded = true;
+        });
+    // stop() does nothing to a server whose loop has not begun yet, which then
+    // serves on and holds up the exit: a stop signal is taken once all run.
+    for (auto &server : servers) {
+        while (!server->is_running() && !anyEnded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -1,5 +1,7 @@
 #include "platform/SoundLibrary.h"
 
+#include "BuildConfig.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +15,6 @@ QString SoundLibrary::path()
 #endif
     const QDir executableFolder(QCoreApplication::applicationDirPath());
     const QString beside = executableFolder.filePath(name);
-    const QString installed = QDir::cleanPath(executableFolder.filePath(QStringLiteral("../lib/tovalu/") + name));
+    const QString installed = QDir::cleanPath(executableFolder.filePath(QStringLiteral("../%1/").arg(QLatin1String(BuildConfig::PrivateLibraryFolder)) + name));
     return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? installed : beside;
 }

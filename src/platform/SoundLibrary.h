@@ -12,7 +12,7 @@ namespace SoundLibrary {
 using CreateFunction = SoundPlayer *(*)();
 inline constexpr char CreateName[] = "tovaluCreateSoundPlayer";
 
-// Beside the executable, or in <prefix>/lib/tovalu for an installed client.
+// Beside the executable, or in the private library folder of an installed client.
 QString path();
 
 } // namespace SoundLibrary

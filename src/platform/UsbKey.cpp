@@ -1,5 +1,7 @@
 #include "platform/UsbKey.h"
 
+#include "BuildConfig.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -34,8 +36,8 @@ QString UsbKeyLibrary::defaultLibraryPath()
     const QString beside = executableFolder.filePath(kLibraryName);
     // An installed client has no library beside it in the system's program
     // folder; a key library installed with it sits in its own library folder.
-    const QString installed =
-        QDir::cleanPath(executableFolder.filePath(QStringLiteral("../lib/tovalu/") + kLibraryName));
+    const QString installed = QDir::cleanPath(executableFolder.filePath(
+        QStringLiteral("../%1/").arg(QLatin1String(BuildConfig::PrivateLibraryFolder)) + kLibraryName));
     return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? installed : beside;
 }
 

@@ -2,11 +2,32 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTest>
+
+ServiceProcess::ServiceProcess(const QString &program)
+    : m_program(program)
+{
+}
 
 ServiceProcess::~ServiceProcess()
 {
-    stop();
+    const int status = finish();
+    QByteArray fault;
+    if (!m_statusJudged && status != 0)
+        fault = m_program.toLocal8Bit() + (status < 0 ? QByteArray(" was killed or crashed")
+                                                      : " ended with status " + QByteArray::number(status));
+    const QByteArray report = sanitizerReport();
+    if (!report.isEmpty())
+        fault += (fault.isEmpty() ? m_program.toLocal8Bit() : QByteArray()) + " reported:\n" + report;
+    if (fault.isEmpty())
+        return;
+    if (!QTest::currentTestFunction())
+        qFatal("%s\n%s", fault.constData(), m_log.right(4000).constData());
+    if (report.isEmpty())
+        fault += "; it printed:\n" + m_log.right(4000);
+    QTest::qFail(fault.constData(), __FILE__, __LINE__);
 }
 
 bool ServiceProcess::start(const QStringList &extraArgs)
@@ -14,7 +35,7 @@ bool ServiceProcess::start(const QStringList &extraArgs)
     QStringList args{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")};
     args += extraArgs;
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(QStringLiteral(TOVALU_SERVICE_PATH), args);
+    m_process.start(m_program, args);
     if (!m_process.waitForStarted(10000))
         return false;
 
@@ -38,16 +59,35 @@ bool ServiceProcess::start(const QStringList &extraArgs)
 
 int ServiceProcess::stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return m_process.exitCode();
-    m_process.terminate();
-    if (!m_process.waitForFinished(10000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-        return -1;
+    m_statusJudged = true;
+    return finish();
+}
+
+int ServiceProcess::finish()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_killed = true;
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
     }
     m_log += m_process.readAllStandardError();
-    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    if (m_killed || m_process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return m_process.exitCode();
+}
+
+// From the first line of an AddressSanitizer, LeakSanitizer or
+// UndefinedBehaviorSanitizer report to the end of what the service printed.
+QByteArray ServiceProcess::sanitizerReport() const
+{
+    static const QRegularExpression start(QStringLiteral("^(==\\d+==ERROR: \\w+Sanitizer|.*: runtime error: )"),
+                                          QRegularExpression::MultilineOption);
+    const QString text = QString::fromLocal8Bit(m_log);
+    const QRegularExpressionMatch match = start.match(text);
+    return match.hasMatch() ? text.mid(match.capturedStart()).toLocal8Bit() : QByteArray();
 }
 
 bool ServiceProcess::isRunning() const

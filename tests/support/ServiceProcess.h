@@ -7,7 +7,10 @@
 #include <QStringList>
 
 // One tovalu-service on an ephemeral loopback port for the length of a test.
-// Every call is synchronous; the destructor stops the process.
+// Every call is synchronous; the destructor stops the process. A service that
+// then ends with any status but 0 (killed, crashed, aborted by a sanitizer) or
+// that printed a sanitizer's report fails the test running at that moment, or
+// the whole test program when no test function runs.
 class ServiceProcess
 {
 public:
@@ -19,14 +22,17 @@ public:
         bool complete = false; // the connection ended after the announced length
     };
 
-    ServiceProcess() = default;
+    // program: the service to start; tests of this fixture give a stand-in.
+    explicit ServiceProcess(const QString &program = QStringLiteral(TOVALU_SERVICE_PATH));
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess &) = delete;
     ServiceProcess &operator=(const ServiceProcess &) = delete;
 
     // Starts with --listen 127.0.0.1:0 plus extraArgs; false when no listening line came.
     bool start(const QStringList &extraArgs = {});
-    // SIGTERM, then wait; returns the exit code (-1 when it had to be killed).
+    // SIGTERM, then wait; returns the exit code (-1 when it had to be killed or
+    // it crashed), which the caller judges: only a sanitizer's report then
+    // still fails the test.
     int stop();
     bool isRunning() const;
 
@@ -50,7 +56,13 @@ public:
     QByteArray log();
 
 private:
+    int finish();
+    QByteArray sanitizerReport() const;
+
+    QString m_program;
     QProcess m_process;
+    bool m_killed = false;
+    bool m_statusJudged = false;
     quint16 m_port = 0;
     QByteArray m_log;
 };
