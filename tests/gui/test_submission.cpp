@@ -33,14 +33,17 @@ struct Recorder
             rows << row;
             calls << QStringLiteral("add ") + row.orderid;
         };
-        hooks.acceptOrder = [this](const QString &id, const QString &op, const QString &tran) {
-            calls << QStringLiteral("accept %1 %2 %3").arg(id, op, tran);
+        // A value the reply lacks shows as "-".
+        hooks.acceptOrder = [this](const QString &id, const std::optional<QString> &op,
+                                   const std::optional<QString> &tran) {
+            calls << QStringLiteral("accept %1 %2 %3").arg(id, op.value_or(QStringLiteral("-")),
+                                                          tran.value_or(QStringLiteral("-")));
         };
         hooks.removeOrder = [this](const QString &id) { calls << QStringLiteral("remove ") + id; };
         hooks.pollAtNextTick = [this] { calls << QStringLiteral("poll"); };
         hooks.resetNumberFields = [this] { calls << QStringLiteral("reset"); };
         hooks.balanceText = [this] { return balance; };
-        hooks.showBalance = [this](const QString &shown) {
+        hooks.showBalance = [this](const QString &shown, quint64) {
             balance = shown;
             calls << QStringLiteral("balance ") + shown;
         };
@@ -380,13 +383,13 @@ void TestSubmission::replyDuringReplyWaitsItsTurn()
         m_recorder.calls << QStringLiteral("remove ") + id;
         if (!injected) {
             injected = true;
-            replies.HandleSubmitReply(QStringLiteral("<status>1</status><msg>B</msg>"), QStringLiteral("B"));
+            replies.HandleSubmitReply(QStringLiteral("<status>1</status><msg>B</msg>"), QStringLiteral("B"), {});
             QVERIFY(replies.busy());
         }
     };
     int idle = 0;
     connect(&replies, &SubmitReplies::idle, this, [&idle] { ++idle; });
-    replies.HandleSubmitReply(QStringLiteral("<status>1</status><msg>A</msg>"), QStringLiteral("A"));
+    replies.HandleSubmitReply(QStringLiteral("<status>1</status><msg>A</msg>"), QStringLiteral("A"), {});
 
     QCOMPARE(m_recorder.calls, (QStringList{"remove A", "reset", "poll", "remove B", "reset", "poll"}));
     QCOMPARE(MessageBox::records().size(), 2);
