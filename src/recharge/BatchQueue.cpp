@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 BatchQueue::BatchQueue(const Session &session, SubmitReplies &replies, Sender send, QObject *parent)
     : QObject(parent)
     , TimerBatch(new QTimer(this))

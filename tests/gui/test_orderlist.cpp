@@ -603,6 +603,7 @@ void TestOrderListWindow::unansweredOrder()
     main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&main));
     PhoneCreditFrame &phone = *main.recharge().phone;
+    phone.Mobile->setFocus(Qt::MouseFocusReason);
     QTest::keyClicks(phone.Mobile, QStringLiteral("13912345678"));
     phone.ComboAmount->setFocus(Qt::MouseFocusReason);
     MessageBox::clearRecords();

@@ -22,6 +22,7 @@
 #include "recharge/RechargePanel.h"
 #include "recharge/SubmitReplies.h"
 #include "recharge/Submission.h"
+#include "ui/ClickableLabel.h"
 #include "ui/MessageBox.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 // What the order-list and balance entry points were asked, in order.
@@ -618,7 +620,11 @@ BatchQueue &TestSubmission::confirmBatch(FormMain &main, const QStringList &numb
     BatchFrame &frame = *main.recharge().batch;
     main.recharge().phone->SwitchPL->click();
     QTest::mouseClick(frame.PlMobile->viewport(), Qt::LeftButton);
-    QTest::keyClicks(frame.PlMobile, numbers.join(QLatin1Char('\n')));
+    for (const QString &number : numbers) {
+        if (number != numbers.first())
+            QTest::keyClick(frame.PlMobile, Qt::Key_Return);
+        QTest::keyClicks(frame.PlMobile, number);
+    }
     ShownDialog shown;
     answerNextDialog(shown);
     QTest::mouseClick(frame.CommandPl, Qt::LeftButton);
@@ -674,6 +680,7 @@ void TestSubmission::repliesStayWithTheirSession()
 {
     FormMain &main = mainWindow();
     PhoneCreditFrame &phone = *main.recharge().phone;
+    phone.Mobile->setFocus(Qt::MouseFocusReason);
     QTest::keyClicks(phone.Mobile, QStringLiteral("13912345678"));
     phone.ComboAmount->setFocus(Qt::MouseFocusReason);
     m_service->admin(QStringLiteral("faults?path=/api/order/submit.asp&kind=slow&delay_ms=2000"));
@@ -721,6 +728,7 @@ void TestSubmission::quitQuestionTellsOfWaitingLines()
         main.formTray()->MenuExit->trigger();
     else
         main.close();
+    MessageBox::setWhileShown(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     QCOMPARE(MessageBox::records().size(), 1);
@@ -729,10 +737,9 @@ void TestSubmission::quitQuestionTellsOfWaitingLines()
              QStringLiteral("批量充值还有2个号码没有提交,退出后不再提交。\r\n\r\n是否要退出系统?"));
     QCOMPARE(waitingWhileAsked, 2);
     QCOMPARE(m_client->main.isNull(), quit);
-    if (!quit) {
-        QMetaObject::invokeMethod(batch.TimerBatch, "timeout");
+    // "否": the line held while the question was open goes out.
+    if (!quit)
         QCOMPARE(batch.waitingLines(), 1);
-    }
 }
 
 void TestSubmission::keyBoundAccount()
