@@ -666,7 +666,7 @@ void TestSubmission::batchEndsWithItsSession()
     QTest::qWait(200);
     const QList<SentRequest> sent = submits();
     QCOMPARE(sent.size(), 1);
-    QVERIFY(sent.first().query.startsWith(QStringLiteral("userid=10001&token=") + demoToken));
+    QVERIFY(sent.first().query.startsWith(QStringLiteral("userid=10001&token=") + loggedSecret(demoToken)));
     QCOMPARE(MessageBox::records().size(), 1);
     QCOMPARE(MessageBox::records().first().text, Submission::BatchLinesReturnedText.arg(4));
     BatchFrame &frame = *main.recharge().batch;
