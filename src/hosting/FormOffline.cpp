@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/ListTime.h"
 #include "hosting/HostingRules.h"
+#include "net/GbkValidator.h"
 #include "net/Http.h"
 #include "net/Reply.h"
 #include "ui/Controls.h"
@@ -58,7 +59,15 @@ FormOffline::FormOffline(AppContext &context, QWidget *mainWindow)
 void FormOffline::open(AppContext &context, QWidget *mainWindow)
 {
     auto *form = new FormOffline(context, mainWindow);
-    form->exec();
+    if (!form->sessionEnded()) {
+        form->exec();
+        return;
+    }
+    // Nothing of an ended session can be shown or changed: log in first.
+    delete form;
+    if (MessageBox::show(mainWindow, MessageBox::Question, QStringLiteral("提示"), LoginQuestion, MessageBox::YesNo)
+        == MessageBox::Yes)
+        AppContext::call(context.hooks.showLoginDialog);
 }
 
 void FormOffline::buildControls()
@@ -84,6 +93,7 @@ void FormOffline::buildControls()
     MainKey = new QLineEdit(QStringLiteral("电脑"), this);
     Controls::place(MainKey, QStringLiteral("MainKey"), {kFieldLeft, 1440, 2400, 360});
     MainKey->setMaxLength(HostingRules::KeywordMaxLength);
+    MainKey->setValidator(new GbkValidator(MainKey));
     MainKey->setToolTip(QStringLiteral("监控关键字:2-10位字符,不能有特殊字符"));
     MainKey->setAccessibleName(QStringLiteral("监控关键字"));
 
@@ -102,6 +112,7 @@ void FormOffline::buildControls()
     PassWord = new QLineEdit(this);
     Controls::place(PassWord, QStringLiteral("PassWord"), {kFieldLeft, 1860, 2400, 360});
     PassWord->setEchoMode(QLineEdit::Password);
+    PassWord->setValidator(new GbkValidator(PassWord));
     PassWord->setToolTip(QStringLiteral("交易密码"));
     PassWord->setAccessibleName(QStringLiteral("交易密码"));
     CommandOK = new QPushButton(StartCaption, this);
@@ -173,6 +184,12 @@ void FormOffline::fillShops(const QString &reply)
         CommandOK->setEnabled(true);
         return;
     }
+    m_sessionEnded = isSessionRefused(reply);
+    if (m_sessionEnded) {
+        Offlist->addItem(SessionEnded);
+        CommandOK->setEnabled(false);
+        return;
+    }
     const HostingRules::State state = HostingRules::parseState(reply);
     if (state.shops.isEmpty()) {
         Offlist->addItem(NoShop);
@@ -195,6 +212,8 @@ void FormOffline::load()
     if (!alive)
         return;
     fillShops(reply);
+    if (m_sessionEnded)
+        return;
     const HostingRules::State state = HostingRules::parseState(reply);
     if (!state.keyword.isEmpty())
         MainKey->setText(state.keyword);
