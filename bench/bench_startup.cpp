@@ -1,8 +1,10 @@
-// Start to main window shown, side by side with a bare Qt Widgets window:
-// the client may take at most 1.5 times as long. Each is timed two ways:
+// Start to main window shown, side by side with two bare Qt Widgets programs
+// linked with Qt Widgets alone: an empty window, and one label of Chinese text
+// in the client's font. The client may take at most 1.2 times as long as the
+// label and use at most 1.3 times its peak memory. Each start is timed two ways:
 // - as a program: a fresh process from launch until its window is on screen
-//   (the process ends there), which is what a user waits for; the bare one is
-//   bare_window, linked with Qt Widgets alone;
+//   (the process ends there, printing its peak resident size), which is what
+//   a user waits for;
 // - in this running application: from nothing to the window on screen, which
 //   isolates what the client itself builds.
 #include "../tests/gui/GuiFixture.h"
@@ -19,7 +21,10 @@
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -92,6 +97,8 @@ struct Mean
 
     double total = 0;
     benchmark::IterationCount count = 0;
+    // The largest peak resident size of a program's starts, in MiB.
+    double peakMiB = 0;
 };
 
 // Times one start per iteration. start() returns what keeps its window open,
@@ -114,27 +121,46 @@ void timeStarts(benchmark::State &state, Mean &mean, Start start)
     }
 }
 
-void reportRatio(benchmark::State &state, const Mean &client, const Mean &bare)
+void reportRatio(benchmark::State &state, const char *name, const Mean &client, const Mean &bare)
 {
     if (client.count && bare.count)
-        state.counters["vs_bare"] = client.seconds() / bare.seconds();
+        state.counters[name] = client.seconds() / bare.seconds();
 }
 
-bool runProgram(const QString &program, const QStringList &arguments = {})
+void reportPeak(benchmark::State &state, const Mean &program)
+{
+    if (program.peakMiB > 0)
+        state.counters["peak_MiB"] = program.peakMiB;
+}
+
+// Runs a program to its end; true when it succeeded. Its output, the peak
+// resident size in KiB, is kept in peakMiB.
+bool runProgram(Mean &mean, const QString &program, const QStringList &arguments = {})
 {
     QProcess child;
     child.start(program, arguments);
-    return child.waitForFinished(10000) && child.exitStatus() == QProcess::NormalExit
-        && child.exitCode() == 0;
+    if (!child.waitForFinished(10000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return false;
+    mean.peakMiB = std::max(mean.peakMiB, child.readAllStandardOutput().trimmed().toDouble() / 1024);
+    return true;
 }
 
-// Over all repetitions, for the client's ratio.
+// Over all repetitions, for the client's ratios.
 Mean g_bareProgram;
+Mean g_labelProgram;
 Mean g_bareWindow;
 
 void BM_BareProgram(benchmark::State &state)
 {
-    timeStarts(state, g_bareProgram, [] { return runProgram(QStringLiteral(BARE_WINDOW_PROGRAM)); });
+    timeStarts(state, g_bareProgram, [] { return runProgram(g_bareProgram, QStringLiteral(BARE_WINDOW_PROGRAM)); });
+    reportPeak(state, g_bareProgram);
+}
+
+void BM_BareLabelProgram(benchmark::State &state)
+{
+    timeStarts(state, g_labelProgram,
+               [] { return runProgram(g_labelProgram, QStringLiteral(BARE_CJK_LABEL_PROGRAM)); });
+    reportPeak(state, g_labelProgram);
 }
 
 void BM_ClientProgram(benchmark::State &state)
@@ -142,10 +168,14 @@ void BM_ClientProgram(benchmark::State &state)
     const PreparedFolder folder;
     Mean client;
     timeStarts(state, client, [&] {
-        return runProgram(QCoreApplication::applicationFilePath(),
+        return runProgram(client, QCoreApplication::applicationFilePath(),
                           {QString::fromLatin1(kChildArgument), folder.path()});
     });
-    reportRatio(state, client, g_bareProgram);
+    reportRatio(state, "vs_bare", client, g_bareProgram);
+    reportRatio(state, "vs_label", client, g_labelProgram);
+    reportPeak(state, client);
+    if (client.peakMiB > 0 && g_labelProgram.peakMiB > 0)
+        state.counters["peak_vs_label"] = client.peakMiB / g_labelProgram.peakMiB;
 }
 
 void BM_BareWindow(benchmark::State &state)
@@ -165,12 +195,13 @@ void BM_ClientWindow(benchmark::State &state)
         auto started = std::make_unique<Client>(folder.path());
         return started->start() ? std::move(started) : nullptr;
     });
-    reportRatio(state, client, g_bareWindow);
+    reportRatio(state, "vs_bare", client, g_bareWindow);
 }
 
 } // namespace
 
 BENCHMARK(BM_BareProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareLabelProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClientProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClientWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -188,7 +219,13 @@ int main(int argc, char **argv)
     if (argc == 3 && qstrcmp(argv[1], kChildArgument) == 0) {
         Client client(QString::fromLocal8Bit(argv[2]));
         // Start-up ends with the window on screen; closing down is not timed.
-        std::_Exit(client.start() ? EXIT_SUCCESS : EXIT_FAILURE);
+        if (!client.start())
+            std::_Exit(EXIT_FAILURE);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%ld\n", usage.ru_maxrss);
+        std::fflush(stdout);
+        std::_Exit(EXIT_SUCCESS);
     }
 
     benchmark::Initialize(&argc, argv);

@@ -47,8 +47,9 @@ public:
     explicit FormMain(AppContext &context);
     ~FormMain() override;
 
-    // The load sequence: settings, skin, order-list columns, API host,
-    // automatic login, notification icon, promotional timer.
+    // The load sequence: settings, order-list columns, API host, automatic
+    // login, notification icon, promotional timer. The skin is attached as
+    // the window is built, ahead of its controls.
     void load();
 
     SessionLogin *login() const { return m_login; }
@@ -101,6 +102,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void attachSkin();
     void openWindowsFromHere();
     void buildRegions();
     void buildOrderList();

@@ -99,13 +99,11 @@ std::optional<QDateTime> ListTime::parse(const QString &text)
     return QDateTime(parts->date, parts->time);
 }
 
-QString ListTime::monthDayTime(const QString &text)
+QString ListTime::monthDayTime(QStringView text)
 {
-    const auto parts = readParts(QStringView(text).trimmed());
-    if (!parts) {
-        QString shown = text;
-        return shown.replace(QLatin1Char('-'), QLatin1Char('/'));
-    }
+    const auto parts = readParts(text.trimmed());
+    if (!parts)
+        return text.toString().replace(QLatin1Char('-'), QLatin1Char('/'));
     QString shown;
     shown.reserve(11);
     appendMonthDayTime(shown, *parts, u'/');

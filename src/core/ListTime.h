@@ -13,7 +13,7 @@ std::optional<QDateTime> parse(const QString &text);
 
 // "03/05 14:07": two-digit month and day, 24-hour time. A text that is not a
 // time is shown as it came, with "-" written as "/".
-QString monthDayTime(const QString &text);
+QString monthDayTime(QStringView text);
 
 // "03/05 14:07" of a local time, as the list shows a new order's time.
 QString monthDayTime(const QDateTime &time);

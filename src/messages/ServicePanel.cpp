@@ -59,7 +59,6 @@ void ServicePanel::buildControls()
     connect(Command1, &QPushButton::clicked, this, &ServicePanel::openHelpCentre);
 
     KfClose = Controls::link(&m_frame, QStringLiteral("KfClose"), QString(), {4380, 30, 240, 240});
-    KfClose->setPixmap(QIcon(QStringLiteral(":/pictures/kf-close.svg")).pixmap(KfClose->size()));
     KfClose->setToolTip(QStringLiteral("关闭"));
     KfClose->setAccessibleName(QStringLiteral("关闭"));
     connect(KfClose, &ClickableLabel::clicked, &m_frame, &QFrame::hide);
@@ -71,6 +70,7 @@ void ServicePanel::toggle()
         m_frame.hide();
         return;
     }
+    drawPictures();
     m_frame.show();
     m_frame.raise();
     loadAgents();
@@ -106,8 +106,19 @@ void ServicePanel::showAgent(int index, const ServiceAgent &agent)
 void ServicePanel::setPicture(int index, ServiceAgents::Look look)
 {
     const QString picture = ServiceAgents::picture(m_slots[size_t(index)].kind, index, look);
-    KfPic[index]->setPixmap(QIcon(picture).pixmap(KfPic[index]->size()));
     KfPic[index]->setProperty("picture", picture);
+    if (m_picturesDrawn)
+        KfPic[index]->setPixmap(QIcon(picture).pixmap(KfPic[index]->size()));
+}
+
+void ServicePanel::drawPictures()
+{
+    if (m_picturesDrawn)
+        return;
+    m_picturesDrawn = true;
+    for (ClickableLabel *picture : KfPic)
+        picture->setPixmap(QIcon(picture->property("picture").toString()).pixmap(picture->size()));
+    KfClose->setPixmap(QIcon(QStringLiteral(":/pictures/kf-close.svg")).pixmap(KfClose->size()));
 }
 
 void ServicePanel::restorePictures()

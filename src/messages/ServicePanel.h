@@ -52,8 +52,13 @@ private:
     void buildControls();
     void showAgent(int index, const ServiceAgent &agent);
     void setPicture(int index, ServiceAgents::Look look);
+    // The pictures are drawn when the panel first opens: their lettering
+    // needs the bold face, which the start would otherwise load for a hidden
+    // panel.
+    void drawPictures();
 
     AppContext &m_context;
     QFrame &m_frame;
     std::array<ServiceAgent, ServiceAgents::Slots> m_slots;
+    bool m_picturesDrawn = false;
 };

@@ -1,5 +1,10 @@
+#include "net/GbkByteDecoder.h"
 #include "net/GbkCodec.h"
 #include "net/Http.h"
+#include "net/Utf16Words.h"
+
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -12,16 +17,26 @@ bool passesUnencoded(char16_t c)
         || c == u'*' || c == u'-' || c == u'.' || c == u'@' || c == u'_';
 }
 
+// The value of each ASCII character as a hexadecimal digit, -1 for none.
+constexpr auto kHexDigits = [] {
+    std::array<signed char, 128> digits{};
+    digits.fill(-1);
+    for (int i = 0; i < 10; ++i)
+        digits['0' + i] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i)
+        digits['a' + i] = digits['A' + i] = static_cast<signed char>(10 + i);
+    return digits;
+}();
+
 int hexDigit(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
+    return c.unicode() < 128 ? kHexDigits[c.unicode()] : -1;
+}
+
+// ASCII characters that decode to themselves: all but '%' and '+'.
+bool isPlain(QChar c)
+{
+    return c.unicode() < 0x80 && c != u'%' && c != u'+';
 }
 
 // The decoded bytes, written by index: appending byte by byte to a
@@ -89,7 +104,59 @@ QString UrlEncode(const QString &text)
     return out;
 }
 
-// One pass over the text: characters outside percent groups are taken as
+namespace {
+
+// The replies the service sends: ASCII text, every percent group two
+// hexadecimal digits, the bytes GBK that ByteDecoder reads. Decoded in one
+// pass straight into the text, or no value for anything else.
+std::optional<QString> decodeRegular(const QString &text)
+{
+    if (text.size() > kMaxDecodedBytes)
+        return std::nullopt;
+    QString decoded(text.size(), Qt::Uninitialized);
+    Gbk::ByteDecoder gbk(decoded.data());
+    const QChar *at = text.constBegin();
+    const QChar *const end = text.constEnd();
+    while (at != end) {
+        const QChar *const run = at;
+        while (end - at >= Utf16Words::Width) {
+            const quint64 word = Utf16Words::load(at);
+            if (Utf16Words::containsNonAscii(word) || Utf16Words::contains(word, u'%')
+                || Utf16Words::contains(word, u'+'))
+                break;
+            at += Utf16Words::Width;
+        }
+        while (at != end && isPlain(*at))
+            ++at;
+        if (!gbk.putAscii(QStringView(run, at)))
+            return std::nullopt;
+        if (at == end)
+            break;
+        int byte = ' ';
+        if (*at == u'%') {
+            const int high = end - at > 2 ? hexDigit(at[1]) : -1;
+            const int low = high >= 0 ? hexDigit(at[2]) : -1;
+            if (low < 0)
+                return std::nullopt;
+            byte = high * 16 + low;
+            at += 2;
+        } else if (*at != u'+') {
+            return std::nullopt;
+        }
+        ++at;
+        if (!gbk.put(static_cast<unsigned char>(byte)))
+            return std::nullopt;
+    }
+    if (!gbk.finished())
+        return std::nullopt;
+    decoded.truncate(gbk.end() - decoded.constData());
+    return decoded;
+}
+
+} // namespace
+
+// Replies as the service sends them are decoded by decodeRegular. Any other
+// text in one pass over it: characters outside percent groups are taken as
 // their GBK bytes (so plain Chinese text survives a decode unchanged), each
 // group gives its byte, and the bytes are read as GBK once at the end.
 QString UrlDecode(const QString &text)
@@ -98,6 +165,8 @@ QString UrlDecode(const QString &text)
         QString plain = text;
         return plain.replace(u'+', u' ');
     }
+    if (std::optional<QString> regular = decodeRegular(text))
+        return *std::move(regular);
 
     const QChar *chars = text.constData();
     const qsizetype size = text.size();

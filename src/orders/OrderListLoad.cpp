@@ -2,7 +2,7 @@
 
 #include "core/Session.h"
 #include "net/Http.h"
-#include "net/Reply.h"
+#include "net/RecordFields.h"
 
 namespace OrderListLoad {
 
@@ -21,10 +21,9 @@ QDate parseDay(const QString &day)
     return date;
 }
 
-QString field(QStringView record, QStringView name)
-{
-    return TagValue(record, name).value_or(QString());
-}
+// The record's field for each column of the list, in column order.
+constexpr QStringView kColumnFields[OrderListModel::ColumnCount] = {
+    u"orderid", u"account", u"operators", u"parvalue", u"ostatus", u"addtime", u"tranid", u"faildesc"};
 
 } // namespace
 
@@ -48,20 +47,15 @@ Request request(const Session &session, const QString &number, const QString &da
 QList<OrderListModel::Row> readReply(const QString &reply)
 {
     const QString decoded = UrlDecode(reply);
-    const QList<QStringView> records = splitRecordViews(decoded, u"<order>");
+    // Every field of every record in one pass over the text; each value the
+    // row keeps is copied once, into the row.
+    const QList<QStringView> fields = recordFields(decoded, u"<order>", kColumnFields);
     QList<OrderListModel::Row> rows;
-    rows.reserve(records.size());
-    OrderRecord order;
-    for (const QStringView record : records) {
-        order.account = field(record, u"account");
-        order.operators = field(record, u"operators");
-        order.parvalue = field(record, u"parvalue");
-        order.ostatus = field(record, u"ostatus");
-        order.addtime = field(record, u"addtime");
-        order.orderid = field(record, u"orderid");
-        order.tranid = field(record, u"tranid");
-        order.faildesc = field(record, u"faildesc");
-        rows.append(OrderListModel::rowFromRecord(order));
+    rows.reserve(fields.size() / OrderListModel::ColumnCount);
+    for (qsizetype record = 0; record < fields.size(); record += OrderListModel::ColumnCount) {
+        rows.append(OrderListModel::rowFromFields(
+            std::span<const QStringView, OrderListModel::ColumnCount>(fields.constData() + record,
+                                                                      OrderListModel::ColumnCount)));
     }
     return rows;
 }

@@ -14,16 +14,22 @@ const QString kCaptions[OrderListModel::ColumnCount] = {
 
 } // namespace
 
-OrderListModel::Row OrderListModel::rowFromRecord(const OrderRecord &order)
+OrderListModel::Row OrderListModel::rowFromFields(std::span<const QStringView, ColumnCount> fields)
 {
-    return {order.orderid,
-            order.account,
-            order.operators,
-            order.parvalue,
-            OrderStatus::text(order.ostatus),
-            ListTime::monthDayTime(order.addtime),
-            order.tranid,
-            order.faildesc};
+    Row row;
+    for (int column = 0; column < ColumnCount; ++column) {
+        switch (column) {
+        case Status:
+            row[column] = OrderStatus::text(fields[column]);
+            break;
+        case Time:
+            row[column] = ListTime::monthDayTime(fields[column]);
+            break;
+        default:
+            row[column] = fields[column].toString();
+        }
+    }
+    return row;
 }
 
 int OrderListModel::rowCount(const QModelIndex &parent) const

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <array>
+#include <span>
 
 // The rows of the order list, newest submissions on top. Each row holds the
 // texts of its eight cells; the first, the order number, is the row's key.
@@ -23,8 +24,10 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // A row of a list reply: the status code read as its text ("" for an unknown code).
-    static Row rowFromRecord(const OrderRecord &order);
+    // A row of a list reply from the record's fields, one per column: the
+    // status code read as its text ("" for an unknown code), the time as the
+    // list shows it.
+    static Row rowFromFields(std::span<const QStringView, ColumnCount> fields);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -10,7 +10,7 @@ const std::array<const QString *, 5> kTexts = {&Submitted, &Recharging, &Succeed
 
 } // namespace
 
-QString text(const QString &ostatus)
+QString text(QStringView ostatus)
 {
     if (ostatus.size() == 1 && ostatus[0] >= u'0' && ostatus[0] <= u'4')
         return *kTexts[ostatus[0].unicode() - u'0'];

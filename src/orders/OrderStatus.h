@@ -16,7 +16,7 @@ inline const QColor SucceededColour{76, 198, 6};
 inline const QColor FailedColour{217, 16, 16};
 
 // The status text of a code "0" to "4"; "" for any other code.
-QString text(const QString &ostatus);
+QString text(QStringView ostatus);
 // The code of a status text ("" for a text that is not one of the five).
 QString code(const QString &statusText);
 // Green for success, red for failure and partial delivery, else no colour of its own.

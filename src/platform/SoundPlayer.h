@@ -4,10 +4,6 @@
 
 #include <memory>
 
-class QAudioOutput;
-class QMediaPlayer;
-class QSoundEffect;
-
 // Plays the client's sounds. Tests replace it with a recorder.
 class SoundPlayer
 {
@@ -21,9 +17,11 @@ public:
     virtual void stop() {}
 };
 
-// Qt Multimedia, created on the first sound: the client's own WAV sounds
-// through a sound effect, the agent's files of any format the media back end
-// reads through a media player. Without an audio output nothing is played.
+// Qt Multimedia, from the client's sound library, loaded on the first sound
+// so that the sound stack (Qt Multimedia, PulseAudio, the codecs) costs the
+// start nothing: the client's own WAV sounds through a sound effect, the
+// agent's files of any format the media back end reads through a media
+// player. Without the library or an audio output nothing is played.
 class MediaSoundPlayer final : public SoundPlayer
 {
 public:
@@ -34,7 +32,6 @@ public:
     void stop() override;
 
 private:
-    std::unique_ptr<QSoundEffect> m_effect;
-    std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QMediaPlayer> m_player;
+    std::unique_ptr<SoundPlayer> m_media;
+    bool m_loadTried = false;
 };

@@ -1,5 +1,7 @@
 #include "net/GbkCodec.h"
+#include "net/Http.h"
 
+#include <QStringDecoder>
 #include <QTest>
 
 class TestGbkCodec : public QObject
@@ -7,6 +9,7 @@ class TestGbkCodec : public QObject
     Q_OBJECT
 
 private slots:
+    void everyPairReadsAsTheConverter();
     void decode_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -63,6 +66,24 @@ private slots:
         QTEST(Gbk::canEncode(text), "holds");
     }
 };
+
+// The two-byte characters are read from a table, and percent-encoded replies
+// decoded straight into text with it: every pair of bytes, between ASCII
+// letters, must read as the system's converter reads it, through both.
+void TestGbkCodec::everyPairReadsAsTheConverter()
+{
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int trail = 0x00; trail <= 0xFF; ++trail) {
+            const QByteArray bytes = QByteArray("a") + char(lead) + char(trail) + 'b';
+            QStringDecoder converter("GBK");
+            QString expected = converter.decode(bytes + '\0');
+            expected.chop(1);
+            const QString encoded = QString::asprintf("a%%%02X%%%02Xb", lead, trail);
+            if (Gbk::decode(bytes) != expected || UrlDecode(encoded) != expected)
+                QFAIL(qPrintable(QStringLiteral("%1 reads otherwise").arg(QString::fromLatin1(bytes.toHex(' ')))));
+        }
+    }
+}
 
 QTEST_GUILESS_MAIN(TestGbkCodec)
 #include "test_gbkcodec.moc"

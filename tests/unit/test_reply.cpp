@@ -1,3 +1,4 @@
+#include "net/RecordFields.h"
 #include "net/Reply.h"
 
 #include <QTest>
@@ -16,6 +17,8 @@ private slots:
     void splitRecords_data();
     void splitRecords();
     void readsAnOrderList();
+    void recordFieldsReadAsTagValue_data();
+    void recordFieldsReadAsTagValue();
 };
 
 void TestReply::tagValue_data()
@@ -97,6 +100,44 @@ void TestReply::readsAnOrderList()
     QCOMPARE(TagValue(records[0], "faildesc"), OptionalText(""));
     QCOMPARE(TagValue(records[1], "account"), OptionalText("10001"));
     QCOMPARE(TagValue(records[1], "faildesc"), OptionalText());
+}
+
+void TestReply::recordFieldsReadAsTagValue_data()
+{
+    QTest::addColumn<QString>("reply");
+
+    QTest::newRow("an order list") << "<status>0</status><a>header</a><order><a>1</a><ab>2</ab></order>"
+                                      "<order><ab>3</ab><a></a></order>";
+    QTest::newRow("no record") << "<a>1</a><ab>2</ab>";
+    QTest::newRow("empty record") << "<order>";
+    QTest::newRow("adjacent records") << "x<order><order><a>1</a>";
+    QTest::newRow("missing close") << "<order><a>1<ab>2</ab>";
+    QTest::newRow("close cut off by the next record") << "<order><a>1<order>2</a>";
+    QTest::newRow("first open wins") << "<order><a>1<a>2</a></a>";
+    QTest::newRow("first open without close wins") << "<order><a>1</ab><a>2";
+    QTest::newRow("close before open") << "<order></a><a>1</a>";
+    QTest::newRow("value holds another field") << "<order><a>x<ab>2</ab>y</a>";
+    QTest::newRow("overlapping values") << "<order><a>1<ab>2</a>3</ab>";
+    QTest::newRow("prefix names") << "<order><abc>0</abc><ab>1</ab><a >2</a ><a>3</a>";
+    QTest::newRow("stray brackets") << "<order><<a>>1<</a>><ab/><ab>";
+    QTest::newRow("tag at the end") << "<order><a>1</a";
+}
+
+// One pass over the reply reads what TagValue reads in each record.
+void TestReply::recordFieldsReadAsTagValue()
+{
+    QFETCH(QString, reply);
+    const QStringView names[] = {u"ab", u"a"};
+
+    QList<OptionalText> expected;
+    for (const QStringView record : splitRecordViews(reply, u"<order>")) {
+        for (const QStringView name : names)
+            expected.append(TagValue(record, name));
+    }
+    QList<OptionalText> read;
+    for (const QStringView field : recordFields(reply, u"<order>", names))
+        read.append(field.isNull() ? OptionalText() : OptionalText(field.toString()));
+    QCOMPARE(read, expected);
 }
 
 QTEST_MAIN(TestReply)
