@@ -196,8 +196,11 @@ void AccountPanel::showEdition(const QString &code)
         LevelTips->movie()->stop();
 }
 
-void AccountPanel::showBalance(const QString &balance)
+void AccountPanel::showBalance(const QString &balance, quint64 request)
 {
+    if (request < m_balanceShown)
+        return;
+    m_balanceShown = request;
     UserBalance->setText(Money::fromText(balance).toText(2));
 }
 
@@ -223,12 +226,15 @@ void AccountPanel::blinkUserName()
 void AccountPanel::RefreshBalance()
 {
     QPointer<AccountPanel> alive(this);
+    const SessionKey session = m_context.session.key();
+    const quint64 request = balanceRequestStarted();
     const QString reply = HttpPost(m_context.api.ApiHost(), QStringLiteral("/api/user/balance.asp"), kFormHeader,
                                    m_context.api.identityBody(ServiceApi::IdentityForm::SpacedUserId));
-    if (!alive)
+    // Another login meanwhile: this balance is not the account's on show.
+    if (!alive || m_context.session.key() != session)
         return;
     if (const auto balance = TagValue(reply, QStringLiteral("balance")))
-        showBalance(*balance);
+        showBalance(*balance, request);
 }
 
 void AccountPanel::onTimerBalance()

@@ -64,8 +64,13 @@ public:
     void showPoints(const QString &points);
     // Caption, badge and upgrade tip of an edition code; an unknown code changes nothing.
     void showEdition(const QString &code);
+    // Balance replies race: each balance request takes a number when it
+    // starts, and its reply is shown with it. A reply to a request older than
+    // the one whose balance shows is dropped, so a slow old reply never
+    // overwrites a newer balance.
+    quint64 balanceRequestStarted() { return ++m_balanceRequests; }
     // The service's balance with two decimals; text that is not a number as it is.
-    void showBalance(const QString &balance);
+    void showBalance(const QString &balance, quint64 request);
     void showDiscountTimes(qint16 times);
 
     // The log-in prompt: blue at 9 points goes to red at 12, anything else back.
@@ -97,4 +102,6 @@ private:
     AppContext &m_context;
     Down &m_down;
     QColor m_userNameColor;
+    quint64 m_balanceRequests = 0;
+    quint64 m_balanceShown = 0;
 };

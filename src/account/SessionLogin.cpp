@@ -169,12 +169,13 @@ void SessionLogin::showAccountInformation(const QString &typedName)
 void SessionLogin::showBalance()
 {
     QPointer<SessionLogin> alive(this);
+    const quint64 request = m_host.accountPanel().balanceRequestStarted();
     const QString reply = HttpPost(m_context.api.ApiHost(), QStringLiteral("/api/user/balance.asp"), kFormHeader,
                                    m_context.api.identityBody(ServiceApi::IdentityForm::LoginForm));
     if (!alive)
         return;
     if (const auto balance = TagValue(reply, QStringLiteral("balance")))
-        m_host.accountPanel().showBalance(*balance);
+        m_host.accountPanel().showBalance(*balance, request);
 }
 
 // An account holding real money and bound to neither this machine nor a USB

@@ -20,6 +20,7 @@
 #include "receipts/FormPrint.h"
 #include "platform/NotificationArea.h"
 #include "platform/SkinEngine.h"
+#include "recharge/BatchQueue.h"
 #include "recharge/RechargePanel.h"
 #include "recharge/SubmitButtons.h"
 #include "recharge/Submission.h"
@@ -110,6 +111,7 @@ FormMain::~FormMain()
         *hook = nullptr;
     hooks.balanceText = nullptr;
     hooks.accountName = nullptr;
+    hooks.balanceRequestStarted = nullptr;
     hooks.showBalance = nullptr;
     hooks.bringBalanceRefreshForward = nullptr;
     hooks.showPhoneBook = nullptr;
@@ -141,9 +143,10 @@ void FormMain::connectAccountPanel()
     const QPointer<AccountPanel> panel(m_panel);
     hooks.balanceText = [panel] { return panel ? panel->UserBalance->text() : QString(); };
     hooks.accountName = [panel] { return panel ? panel->UserName->text() : QString(); };
-    hooks.showBalance = [panel](const QString &balance) {
+    hooks.balanceRequestStarted = [panel] { return panel ? panel->balanceRequestStarted() : 0; };
+    hooks.showBalance = [panel](const QString &balance, quint64 request) {
         if (panel)
-            panel->showBalance(balance);
+            panel->showBalance(balance, request);
     };
     // The refresh comes at the third following tick of the balance timer.
     hooks.bringBalanceRefreshForward = [panel] {
@@ -197,7 +200,8 @@ void FormMain::buildRegions()
     buildOrderList();
     buildToolBar();
     connect(m_recharge, &RechargePanel::orderListTopChanged, this, &FormMain::placeOrderList);
-    connectSubmitButtons(*m_recharge, *new Submission(m_context, *Down1, this));
+    m_submission = new Submission(m_context, *Down1, this);
+    connectSubmitButtons(*m_recharge, *m_submission);
 }
 
 void FormMain::buildOrderList()
@@ -286,6 +290,7 @@ void FormMain::load()
     m_formTray = new FormTray(m_context, this);
     connect(m_formTray, &FormTray::restoreRequested, this, &FormMain::restoreFromTray);
     connect(m_formTray, &FormTray::changeAccountRequested, this, &FormMain::changeAccount);
+    connect(m_formTray, &FormTray::exitRequested, this, &FormMain::exitFromTray);
     m_orders->createBalloon();
 
     AtLogLimit = int(QRandomGenerator::global()->bounded(99));
@@ -335,6 +340,26 @@ void FormMain::changeAccount()
 {
     UnloadForms(QStringLiteral("FormTray"), QStringLiteral("FormMain"));
     m_prompt->openLogin(false);
+}
+
+void FormMain::exitFromTray()
+{
+    if (m_submission->batch().waitingLines() > 0 && !confirmQuit())
+        return;
+    UnloadForms(QString(), QString());
+}
+
+bool FormMain::confirmQuit()
+{
+    BatchQueue &batch = m_submission->batch();
+    const QString question = Submission::quitQuestion(batch.waitingLines());
+    batch.setPaused(true);
+    QPointer<FormMain> alive(this);
+    const bool quit = MessageBox::show(this, MessageBox::Question, QStringLiteral("询问"), question, MessageBox::YesNo)
+        == MessageBox::Yes;
+    if (alive && !quit)
+        batch.setPaused(false);
+    return quit;
 }
 
 void FormMain::connectSessionTool(QToolButton *tool, const std::function<void()> &entry)
@@ -409,10 +434,7 @@ void FormMain::placeOrderList(int topTwips)
 
 void FormMain::closeEvent(QCloseEvent *event)
 {
-    if (!isUnloading(this)
-        && MessageBox::show(this, MessageBox::Question, QStringLiteral("询问"), QStringLiteral("是否要退出系统?"),
-                            MessageBox::YesNo)
-            != MessageBox::Yes) {
+    if (!isUnloading(this) && !confirmQuit()) {
         event->ignore();
         return;
     }

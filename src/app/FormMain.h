@@ -17,6 +17,7 @@ class OrderList;
 class OrderListView;
 class OrderSearch;
 class ServicePanel;
+class Submission;
 class QFrame;
 class QLabel;
 class QTimer;
@@ -92,6 +93,8 @@ public slots:
     void restoreFromTray();
     // "切换帐号": every other window closes and the login dialog opens beside.
     void changeAccount();
+    // The tray's "退出系统": quits without asking, unless batch lines are waiting.
+    void exitFromTray();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -113,6 +116,8 @@ private:
     void connectSessionTool(QToolButton *tool, const std::function<void()> &entry);
     void connectAccountPanel();
     void wireWindows();
+    // "是否要退出系统?", telling of batch lines not sent yet; none goes out while it is open.
+    bool confirmQuit();
 
     AppContext &m_context;
     AccountPanel *m_panel = nullptr;
@@ -124,4 +129,5 @@ private:
     FormTray *m_formTray = nullptr;
     MessageIndicator *m_indicator = nullptr;
     ServicePanel *m_servicePanel = nullptr;
+    Submission *m_submission = nullptr;
 };

@@ -97,7 +97,7 @@ void FormTray::buildTrayIcon()
             exec();
     });
     connect(MenuChange, &QAction::triggered, this, &FormTray::changeAccountRequested);
-    connect(MenuExit, &QAction::triggered, this, [] { UnloadForms(QString(), QString()); });
+    connect(MenuExit, &QAction::triggered, this, &FormTray::exitRequested);
 
     TrayIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/pictures/tovalu.svg")), this);
     TrayIcon->setObjectName(QStringLiteral("TrayIcon"));

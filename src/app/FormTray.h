@@ -39,6 +39,8 @@ signals:
     void restoreRequested();
     // "切换帐号".
     void changeAccountRequested();
+    // "退出系统".
+    void exitRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Autostart;
 class DefaultPrinter;
@@ -93,8 +94,10 @@ public:
         // The order list (set by the orders panel), used by the submission:
         // puts a submitted order at the top as "已提交" ...
         std::function<void(const OrderRecord &order)> addSubmittedOrder;
-        // ... gives the accepted order the service's product text and order number ...
-        std::function<void(const QString &orderId, const QString &operatorText, const QString &tranId)>
+        // ... gives the accepted order the service's product text and order
+        // number (a value the reply lacks leaves its cell as it was) ...
+        std::function<void(const QString &orderId, const std::optional<QString> &operatorText,
+                           const std::optional<QString> &tranId)>
             acceptOrder;
         // ... takes a refused order out of the list ...
         std::function<void(const QString &orderId)> removeOrder;
@@ -109,9 +112,12 @@ public:
 
         // The account panel's balance (set by the main window): the text of
         // UserBalance, showing a new one, and bringing the refresh forward
-        // after a failed order.
+        // after a failed order. A balance request takes a number when it
+        // starts and its reply is shown with it; a reply to a request older
+        // than the one whose balance shows is dropped.
         std::function<QString()> balanceText;
-        std::function<void(const QString &balance)> showBalance;
+        std::function<quint64()> balanceRequestStarted;
+        std::function<void(const QString &balance, quint64 request)> showBalance;
         std::function<void()> bringBalanceRefreshForward;
         // The account name the panel shows (UserName), for the complaint page.
         std::function<QString()> accountName;

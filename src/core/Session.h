@@ -2,6 +2,16 @@
 
 #include <QString>
 
+// Which session a request was made for: the service's user id and token of
+// one login. A reply is applied only while its session is still the
+// client's; another login, also of the same account, is another session.
+struct SessionKey
+{
+    QString userId;
+    QString token;
+    bool operator==(const SessionKey &) const = default;
+};
+
 // The session identity and account values from the last successful login,
 // plus the results of the last confirmation dialog. Overwritten, never cleared.
 struct Session
@@ -20,4 +30,5 @@ struct Session
     bool RememberPass = false;
 
     bool loggedIn() const { return !SessionUserId.isEmpty(); }
+    SessionKey key() const { return {SessionUserId, SessionToken}; }
 };

@@ -145,7 +145,10 @@ void FormDetail::loadOrder(const QString &orderId)
     Remark->setText(m_receivedRemark);
 
     const QString ostatus = field(reply, "ostatus");
-    OStatus->setText(OrderCodes::orderStatus(ostatus));
+    // An order the service cannot tell about (its answer never came) shows
+    // what the service says of it, such as "订单不存在".
+    const bool known = reply.contains(QLatin1String("<status>0</status>"));
+    OStatus->setText(known ? OrderCodes::orderStatus(ostatus) : field(reply, "msg"));
     // Notes belong to orders whose outcome is known.
     Remark->setEnabled(ostatus != QLatin1String("0") && ostatus != QLatin1String("1"));
     const bool failed = ostatus == QLatin1String("3");

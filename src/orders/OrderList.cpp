@@ -27,6 +27,8 @@ namespace {
 
 const QString kFormHeader = QStringLiteral("Content-Type: application/x-www-form-urlencoded");
 const QString kFailureTitle = QStringLiteral("失败原因:");
+// A pending order the service could not confirm (its answer never came).
+const QString kUnconfirmedTitle = QStringLiteral("订单未确认:");
 
 // Width of each column as a divisor of the list's width; 0 hides a column
 // that only carries data.
@@ -75,7 +77,8 @@ void OrderList::setHooks()
         if (list)
             list->addSubmittedOrder(order);
     };
-    hooks.acceptOrder = [list](const QString &orderId, const QString &operatorText, const QString &tranId) {
+    hooks.acceptOrder = [list](const QString &orderId, const std::optional<QString> &operatorText,
+                               const std::optional<QString> &tranId) {
         if (list)
             list->acceptOrder(orderId, operatorText, tranId);
     };
@@ -177,13 +180,16 @@ void OrderList::addSubmittedOrder(const OrderRecord &order)
     m_model->insertTop(row);
 }
 
-void OrderList::acceptOrder(const QString &orderId, const QString &operatorText, const QString &tranId)
+void OrderList::acceptOrder(const QString &orderId, const std::optional<QString> &operatorText,
+                            const std::optional<QString> &tranId)
 {
     const int row = m_model->findOrder(orderId);
     if (row < 0)
         return;
-    m_model->setCell(row, OrderListModel::Product, operatorText);
-    m_model->setCell(row, OrderListModel::TranId, tranId);
+    if (operatorText)
+        m_model->setCell(row, OrderListModel::Product, *operatorText);
+    if (tranId)
+        m_model->setCell(row, OrderListModel::TranId, *tranId);
 }
 
 void OrderList::removeOrder(const QString &orderId)
@@ -196,11 +202,17 @@ void OrderList::removeOrder(const QString &orderId)
 void OrderList::onRowClicked()
 {
     const int row = m_view->selectedRow();
-    if (row < 0 || !m_balloon || m_model->cell(row, OrderListModel::Status) != OrderStatus::Failed)
+    if (row < 0 || !m_balloon)
+        return;
+    const QString status = m_model->cell(row, OrderListModel::Status);
+    const QString reason = m_model->cell(row, OrderListModel::FailReason);
+    const bool failed = status == OrderStatus::Failed;
+    // A pending row has a reason only when the service could not confirm it.
+    if (!failed && !(OrderStatus::isPending(status) && !reason.isEmpty()))
         return;
     const QRect cell = m_view->visualRect(m_model->index(row, OrderListModel::Account));
-    m_balloon->showAt(m_view->viewport()->mapToGlobal(cell.bottomLeft()), kFailureTitle,
-                      m_model->cell(row, OrderListModel::FailReason));
+    m_balloon->showAt(m_view->viewport()->mapToGlobal(cell.bottomLeft()), failed ? kFailureTitle : kUnconfirmedTitle,
+                      reason);
 }
 
 void OrderList::onPointerOverRow(int row)

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class AppContext;
 class FailureBalloon;
 class OrderListModel;
@@ -60,7 +62,8 @@ private:
     void buildMenu(QWidget *owner);
     void setHooks();
     void addSubmittedOrder(const OrderRecord &order);
-    void acceptOrder(const QString &orderId, const QString &operatorText, const QString &tranId);
+    void acceptOrder(const QString &orderId, const std::optional<QString> &operatorText,
+                     const std::optional<QString> &tranId);
     void removeOrder(const QString &orderId);
 
     void onRowClicked();

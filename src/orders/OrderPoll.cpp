@@ -76,12 +76,16 @@ void OrderPoll::runPass()
         const QString reply = HttpPost(m_context.api.ApiHost(), CheckPath, kFormHeader, body);
         if (!alive || !sameSession())
             return;
-        if (reply.contains(QLatin1String("<status>234</status>")) || !reply.contains(QLatin1String("<status>0</status>")))
+        if (reply.contains(QLatin1String("<status>234</status>")))
             continue;
         // The list may have been reloaded or the order taken out meanwhile.
         row = m_model.findOrder(orderId);
         if (row < 0 || !OrderStatus::isPending(m_model.cell(row, OrderListModel::Status)))
             continue;
+        if (!reply.contains(QLatin1String("<status>0</status>"))) {
+            showServiceWord(row, reply);
+            continue;
+        }
         if (!applyStatus(row, reply))
             continue;
         if (!pause(RowSpacingMs))
@@ -98,9 +102,11 @@ bool OrderPoll::applyStatus(int row, const QString &reply)
     if (status.isEmpty())
         status = ostatus;
 
-    if (status == OrderStatus::Failed)
-        m_model.setCell(row, OrderListModel::FailReason,
-                        TagValue(reply, QStringLiteral("faildesc")).value_or(QString()));
+    // A failed order gets its reason; any other outcome drops what the service
+    // said while it did not know the order.
+    m_model.setCell(row, OrderListModel::FailReason,
+                    status == OrderStatus::Failed ? TagValue(reply, QStringLiteral("faildesc")).value_or(QString())
+                                                  : QString());
     m_model.setCell(row, OrderListModel::Status, status);
 
     if (status == OrderStatus::Succeeded) {
@@ -110,6 +116,15 @@ bool OrderPoll::applyStatus(int row, const QString &reply)
         OrderSound::play(m_context, OrderSound::Outcome::Failure);
     }
     return true;
+}
+
+// The service cannot tell this order's status (for an order whose answer
+// never came: "订单不存在"). Its word becomes the row's reason, and the row
+// stays pending, asked again at the next pass.
+void OrderPoll::showServiceWord(int row, const QString &reply)
+{
+    if (const auto word = TagValue(reply, QStringLiteral("msg")); word && !word->isEmpty())
+        m_model.setCell(row, OrderListModel::FailReason, *word);
 }
 
 bool OrderPoll::pause(int ms)

@@ -41,6 +41,7 @@ private:
     // Writes the status the service read for the order in row; false when the
     // reply gave no status code.
     bool applyStatus(int row, const QString &reply);
+    void showServiceWord(int row, const QString &reply);
     // Pumps events for ms milliseconds; false when the poll went away meanwhile.
     bool pause(int ms);
 

@@ -4,9 +4,12 @@
 
 #include <QTimer>
 
-BatchQueue::BatchQueue(SubmitReplies &replies, Sender send, QObject *parent)
+#include <utility>
+
+BatchQueue::BatchQueue(const Session &session, SubmitReplies &replies, Sender send, QObject *parent)
     : QObject(parent)
     , TimerBatch(new QTimer(this))
+    , m_session(session)
     , m_replies(replies)
     , m_send(std::move(send))
 {
@@ -27,14 +30,31 @@ void BatchQueue::start(const QList<SubmitRequest> &lines)
     if (m_running || lines.isEmpty())
         return;
     m_lines = lines;
+    m_owner = m_session.key();
     m_running = true;
     sendNext();
 }
 
+void BatchQueue::setPaused(bool paused)
+{
+    m_paused = paused;
+    if (!paused && m_held && !m_replies.busy()) {
+        m_held = false;
+        sendNext();
+    }
+}
+
 void BatchQueue::sendNext()
 {
-    if (m_replies.busy()) {
+    if (m_replies.busy() || m_paused) {
         m_held = true;
+        return;
+    }
+    if (m_session.key() != m_owner) {
+        const QList<SubmitRequest> unsent = std::exchange(m_lines, {});
+        m_running = false;
+        TimerBatch->stop();
+        emit abandoned(unsent);
         return;
     }
     m_send(m_lines.takeFirst());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Session.h"
 #include "recharge/SubmitRequest.h"
 
 #include <QList>
@@ -12,8 +13,13 @@ class SubmitReplies;
 
 // Sends the lines of a confirmed batch one a second, from a timer, so the
 // window stays live and replies to earlier lines are handled in between.
-// While a reply is being handled (its message box open) the next line waits
-// for it. The queue counts as running until a second after its last line.
+// While a reply is being handled (its message box open) or the queue is
+// paused, the next line waits. The queue counts as running until a second
+// after its last line.
+//
+// A batch belongs to the session that confirmed it: once another login has
+// succeeded, no further line goes out; the lines not sent are handed back
+// with abandoned().
 class BatchQueue : public QObject
 {
     Q_OBJECT
@@ -21,25 +27,32 @@ class BatchQueue : public QObject
 public:
     using Sender = std::function<void(const SubmitRequest &line)>;
 
-    BatchQueue(SubmitReplies &replies, Sender send, QObject *parent);
+    BatchQueue(const Session &session, SubmitReplies &replies, Sender send, QObject *parent);
 
     void start(const QList<SubmitRequest> &lines);
     bool running() const { return m_running; }
     int waitingLines() const { return int(m_lines.size()); }
+    // While paused (a question about quitting is open) no line goes out.
+    void setPaused(bool paused);
 
     // One second after each line; a test fires it directly.
     QTimer *TimerBatch;
 
 signals:
     void finished();
+    // Another session began before these lines went out; the batch has ended.
+    void abandoned(const QList<SubmitRequest> &lines);
 
 private:
     void sendNext();
     void onTimer();
 
+    const Session &m_session;
     SubmitReplies &m_replies;
     Sender m_send;
     QList<SubmitRequest> m_lines;
+    SessionKey m_owner;
     bool m_running = false;
     bool m_held = false;
+    bool m_paused = false;
 };

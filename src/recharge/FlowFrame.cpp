@@ -78,8 +78,9 @@ void FlowFrame::onAccountLeft()
 void FlowFrame::lookUp()
 {
     QPointer<FlowFrame> alive(this);
+    const QString number = FlowAccount->text();
     const ItemService::NumberDetail detail =
-        ItemService::fetchNumberDetail(m_context.api, FlowAccount->text(), QStringLiteral("&partner=0&shoptype=4"), true);
+        ItemService::fetchNumberDetail(m_context.api, number, QStringLiteral("&partner=0&shoptype=4"), true);
     if (alive)
-        m_row->show(detail, true);
+        m_row->show(number, detail, true);
 }

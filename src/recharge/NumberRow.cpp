@@ -44,8 +44,10 @@ bool NumberRow::leave()
     return NumberRules::lookupLength(text) && m_c.attribution->text().isEmpty();
 }
 
-void NumberRow::show(const ItemService::NumberDetail &detail, bool withCity)
+void NumberRow::show(const QString &asked, const ItemService::NumberDetail &detail, bool withCity)
 {
+    if (m_c.field->text() != asked)
+        return;
     if (const auto attribution = detail.attribution())
         m_c.attribution->setText(*attribution);
     if (withCity && detail.city)

@@ -35,9 +35,11 @@ public:
     // The number left its field: the big display goes, a text that is not a
     // number keeps the focus. True when the number is due for a lookup.
     bool leave();
-    // The lookup's result: attribution, city (when given) and the amounts, the
-    // first of them chosen.
-    void show(const ItemService::NumberDetail &detail, bool withCity);
+    // The lookup's result for the number asked: attribution, city (when
+    // given) and the amounts, the first of them chosen. Dropped when the field
+    // no longer holds that number: nothing is shown for the number it holds,
+    // so leaving the field looks that one up.
+    void show(const QString &asked, const ItemService::NumberDetail &detail, bool withCity);
     // The price of the chosen amount: its purchase price in fen.
     void showAmountPrice();
 

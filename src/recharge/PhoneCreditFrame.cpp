@@ -111,10 +111,13 @@ void PhoneCreditFrame::onChannelChanged()
     if (!NumberRules::readsAsNumber(digits))
         return;
     QPointer<PhoneCreditFrame> alive(this);
+    const QString number = Mobile->text();
+    const int channel = partner();
     const ItemService::NumberDetail detail = ItemService::fetchNumberDetail(
-        m_context.api, Mobile->text(), QStringLiteral("&partner=%1").arg(partner()), false);
-    if (alive)
-        m_row->show(detail, false);
+        m_context.api, number, QStringLiteral("&partner=%1").arg(channel), false);
+    // Another channel chosen meanwhile has asked for its own amounts.
+    if (alive && partner() == channel)
+        m_row->show(number, detail, false);
 }
 
 void PhoneCreditFrame::onMobileLeft()
@@ -130,8 +133,11 @@ void PhoneCreditFrame::onMobileLeft()
 void PhoneCreditFrame::lookUp()
 {
     QPointer<PhoneCreditFrame> alive(this);
+    const QString number = Mobile->text();
+    const int channel = partner();
     const ItemService::NumberDetail detail = ItemService::fetchNumberDetail(
-        m_context.api, Mobile->text(), QStringLiteral("&partner=%1").arg(partner()), true);
-    if (alive)
-        m_row->show(detail, true);
+        m_context.api, number, QStringLiteral("&partner=%1").arg(channel), true);
+    // Another channel chosen meanwhile has asked for its own amounts.
+    if (alive && partner() == channel)
+        m_row->show(number, detail, true);
 }

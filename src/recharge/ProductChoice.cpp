@@ -38,12 +38,21 @@ void ProductChoice::fillProducts(const QString &url)
         products->addItem(entry.text, entry.id);
 }
 
+// The product a reply was asked for is still the one chosen: the list was
+// neither refilled nor moved to another product meanwhile.
+bool ProductChoice::stillChosen(const QVariant &product, const QString &text) const
+{
+    return m_c.products->currentData() == product && m_c.products->currentText() == text;
+}
+
 void ProductChoice::choose(const std::function<void()> &beforeAmounts)
 {
     QPointer<ProductChoice> alive(this);
-    const ItemService::ProductDetail detail =
-        ItemService::fetchProductDetail(m_context.api, m_c.products->currentData().toInt());
-    if (!alive)
+    const QVariant product = m_c.products->currentData();
+    const QString text = m_c.products->currentText();
+    const ItemService::ProductDetail detail = ItemService::fetchProductDetail(m_context.api, product.toInt());
+    // Another product chosen meanwhile has asked for its own detail.
+    if (!alive || !stillChosen(product, text))
         return;
 
     if (detail.desc) {
@@ -66,7 +75,7 @@ void ProductChoice::choose(const std::function<void()> &beforeAmounts)
         // Taking the focus loads the areas; a hidden or disabled list cannot take it.
         if (m_c.area->isEnabled() && m_c.area->isVisibleTo(m_c.area->window())) {
             loadAreas();
-            if (!alive)
+            if (!alive || !stillChosen(product, text))
                 return;
             m_c.area->setFocus(Qt::OtherFocusReason);
         }
@@ -85,12 +94,14 @@ void ProductChoice::choose(const std::function<void()> &beforeAmounts)
 
 void ProductChoice::loadAreas()
 {
-    QPointer<QComboBox> area(m_c.area);
+    QPointer<ProductChoice> alive(this);
+    const QVariant product = m_c.products->currentData();
+    const QString text = m_c.products->currentText();
     m_c.area->clear();
-    const QList<ItemService::Entry> entries =
-        ItemService::fetchAreas(m_context.api, m_c.products->currentData().toInt());
-    if (!area)
+    const QList<ItemService::Entry> entries = ItemService::fetchAreas(m_context.api, product.toInt());
+    if (!alive || !stillChosen(product, text))
         return;
+    QComboBox *area = m_c.area;
     area->clear();
     for (const ItemService::Entry &entry : entries)
         area->addItem(entry.text, entry.id);

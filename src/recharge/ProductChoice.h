@@ -10,6 +10,7 @@ class AppContext;
 class PriceLabel;
 class QComboBox;
 class QToolButton;
+class QVariant;
 
 // A chosen QQ product or game and the controls its detail fills: the detail
 // button (description and page), the amount box (offered amounts, unit price,
@@ -49,6 +50,7 @@ protected:
 
 private:
     void onAmountEdited(const QString &text);
+    bool stillChosen(const QVariant &product, const QString &text) const;
 
     AppContext &m_context;
     Controls m_c;

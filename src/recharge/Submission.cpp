@@ -37,11 +37,12 @@ Submission::Submission(AppContext &context, Down &down, QWidget *owner)
 {
     m_replies->setParent(this);
     m_batch = new BatchQueue(
-        *m_replies,
+        context.session, *m_replies,
         [this](const SubmitRequest &line) {
             send(line, listRow(line.account, kBatchType, line.amount));
         },
         this);
+    connect(m_batch, &BatchQueue::abandoned, this, &Submission::onBatchAbandoned);
     connect(&m_down, &Down::SubmitOrder, this, &Submission::onReply);
 }
 
@@ -52,6 +53,14 @@ QString Submission::groupedNumber(const QString &number)
     if (!number.startsWith(QLatin1Char('1')))
         return number;
     return number.left(3) + QLatin1Char('-') + number.mid(3, 4) + QLatin1Char('-') + number.mid(7);
+}
+
+QString Submission::quitQuestion(int waitingBatchLines)
+{
+    const QString question = QStringLiteral("是否要退出系统?");
+    if (waitingBatchLines <= 0)
+        return question;
+    return QStringLiteral("批量充值还有%1个号码没有提交,退出后不再提交。\r\n\r\n").arg(waitingBatchLines) + question;
 }
 
 AccountState Submission::accountState(const QString &keyId) const
@@ -211,12 +220,30 @@ void Submission::send(const SubmitRequest &request, const OrderRecord &shown)
     row.addtime = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     if (m_context.hooks.addSubmittedOrder)
         m_context.hooks.addSubmittedOrder(row);
-    m_sent.insert(request.orderId);
+    const auto &balanceRequestStarted = m_context.hooks.balanceRequestStarted;
+    m_sent.insert(request.orderId, {m_context.session.key(), request.account,
+                                    balanceRequestStarted ? balanceRequestStarted() : 0});
     m_down.AsyncDown(submitUrl(m_context.api, request), request.orderId);
 }
 
 void Submission::onReply(const QString &text, const QString &key)
 {
-    if (m_sent.remove(key))
-        m_replies->HandleSubmitReply(text, key);
+    const auto sent = m_sent.constFind(key);
+    if (sent == m_sent.cend())
+        return;
+    const SubmitReplies::SentOrder order = *sent;
+    m_sent.erase(sent);
+    m_replies->HandleSubmitReply(text, key, order);
+}
+
+// Another login succeeded mid-batch: the lines not sent go back into the box,
+// and the agent is told.
+void Submission::onBatchAbandoned(const QList<SubmitRequest> &lines)
+{
+    QStringList numbers;
+    for (const SubmitRequest &line : lines)
+        numbers << line.account;
+    if (returnBatchLines)
+        returnBatchLines(numbers);
+    MessageBox::warning(m_owner, BatchLinesReturnedText.arg(numbers.size()));
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "recharge/SubmitChecks.h"
+#include "recharge/SubmitReplies.h"
 #include "recharge/SubmitRequest.h"
 
+#include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -13,7 +14,6 @@ class AppContext;
 class BatchQueue;
 class Down;
 class QWidget;
-class SubmitReplies;
 struct OrderRecord;
 
 // What the five "立即充值" buttons do: check the fields, make the order
@@ -70,12 +70,19 @@ public:
     bool submitBatch(const BatchOrder &order);
 
     // The batch box: give it the focus with the first place of a line
-    // selected, and empty it. Set by the batch frame.
+    // selected, empty it, and put numbers back at its top. Set by the batch frame.
     std::function<void(const QString &line)> selectBatchLine;
     std::function<void()> clearBatchBox;
+    std::function<void(const QStringList &numbers)> returnBatchLines;
+
+    static inline const QString BatchLinesReturnedText =
+        QStringLiteral("已登录其他帐号,批量充值还有%1个号码没有提交,这些号码已放回批量充值框。");
 
     SubmitReplies &replies() { return *m_replies; }
     BatchQueue &batch() { return *m_batch; }
+
+    // The question before quitting, telling of batch lines not sent yet.
+    static QString quitQuestion(int waitingBatchLines);
 
     // A number beginning with "1" grouped "000-0000-0000" for the dialog.
     static QString groupedNumber(const QString &number);
@@ -91,6 +98,7 @@ private:
     bool confirmAndSend(SubmitRequest request, OrderRecord row, const QString &shownAccount);
     void send(const SubmitRequest &request, const OrderRecord &row);
     void onReply(const QString &text, const QString &key);
+    void onBatchAbandoned(const QList<SubmitRequest> &lines);
 
     AppContext &m_context;
     Down &m_down;
@@ -98,5 +106,5 @@ private:
     SubmitReplies *m_replies;
     BatchQueue *m_batch;
     // Orders sent and not answered yet: the download control carries other keys too.
-    QSet<QString> m_sent;
+    QHash<QString, SubmitReplies::SentOrder> m_sent;
 };

@@ -99,6 +99,11 @@ void connectSubmitButtons(RechargePanel &panel, Submission &submission)
     BatchFrame *batch = panel.batch;
     submission.selectBatchLine = [box = batch->PlMobile](const QString &line) { selectLine(box, line); };
     submission.clearBatchBox = [box = batch->PlMobile] { box->clear(); };
+    submission.returnBatchLines = [box = batch->PlMobile](const QStringList &numbers) {
+        box->clearHint();
+        const QString typed = box->toPlainText();
+        box->setPlainText(numbers.join(QLatin1Char('\n')) + (typed.isEmpty() ? QString() : QLatin1Char('\n') + typed));
+    };
     QObject::connect(batch->CommandPl, &QPushButton::clicked, &submission, [batch, &submission] {
         const bool hint = batch->PlMobile->showsHint();
         submission.submitBatch({hint ? QString() : batch->PlMobile->toPlainText(), batch->PlMobile->count(),

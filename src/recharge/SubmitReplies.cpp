@@ -15,6 +15,11 @@ QString tag(const QString &reply, const char *name)
 {
     return TagValue(reply, QLatin1String(name)).value_or(QString());
 }
+
+quint64 balanceRequestStarted(const AppContext &context)
+{
+    return context.hooks.balanceRequestStarted ? context.hooks.balanceRequestStarted() : 0;
+}
 } // namespace
 
 SubmitReplies::SubmitReplies(AppContext &context, QWidget *owner)
@@ -23,16 +28,15 @@ SubmitReplies::SubmitReplies(AppContext &context, QWidget *owner)
 {
 }
 
-void SubmitReplies::HandleSubmitReply(const QString &httpRet, const QString &Sign)
+void SubmitReplies::HandleSubmitReply(const QString &httpRet, const QString &Sign, const SentOrder &order)
 {
-    m_waiting.append({httpRet, Sign});
+    m_waiting.append({httpRet, Sign, order});
     if (m_handling)
         return;
     QPointer<SubmitReplies> alive(this);
     m_handling = true;
     while (!m_waiting.isEmpty()) {
-        const auto [reply, orderId] = m_waiting.takeFirst();
-        handle(reply, orderId);
+        handle(m_waiting.takeFirst());
         // The client may be closing while a message box was open.
         if (!alive)
             return;
@@ -41,35 +45,52 @@ void SubmitReplies::HandleSubmitReply(const QString &httpRet, const QString &Sig
     emit idle();
 }
 
-void SubmitReplies::handle(const QString &reply, const QString &orderId)
+bool SubmitReplies::stillSession(const SentOrder &order) const
 {
+    return order.session == m_context.session.key();
+}
+
+void SubmitReplies::handle(const Reply &answer)
+{
+    // Another login has begun since: nothing of this reply is the new session's.
+    if (!stillSession(answer.order))
+        return;
     QPointer<SubmitReplies> alive(this);
+    const auto carryOn = [&] { return alive && stillSession(answer.order); };
     auto &hooks = m_context.hooks;
+    const QString &reply = answer.text;
     const auto statusText = TagValue(reply, QStringLiteral("status"));
     bool isNumber = false;
     const int status = statusText ? statusText->trimmed().toInt(&isNumber) : 0;
 
     if (!isNumber) {
+        // No answer, or none that can be read: the order may or may not have
+        // been placed. The row stays for the poll to settle.
+        MessageBox::warning(m_owner, UnansweredText.arg(answer.order.account));
+        if (!carryOn())
+            return;
         refreshBalance(m_context.api.identityBody(ServiceApi::IdentityForm::SpacedUserId));
     } else if (status == 0) {
         if (const auto balance = TagValue(reply, QStringLiteral("balance")); balance && hooks.showBalance)
-            hooks.showBalance(*balance);
+            hooks.showBalance(*balance, answer.order.balanceRequest);
+        // A tag the reply lacks leaves its cell as it was.
         if (hooks.acceptOrder)
-            hooks.acceptOrder(orderId, tag(reply, "operator"), tag(reply, "tranid"));
+            hooks.acceptOrder(answer.orderId, TagValue(reply, QStringLiteral("operator")),
+                              TagValue(reply, QStringLiteral("tranid")));
     } else if (status == 230) {
         refreshBalance(m_context.api.identityBody(ServiceApi::IdentityForm::CompactUserId));
     } else if (status == 222) {
         askForPhoneVerification();
     } else {
         MessageBox::failure(m_owner, tag(reply, "msg"));
-        if (!alive)
+        if (!carryOn())
             return;
         if (hooks.removeOrder)
-            hooks.removeOrder(orderId);
+            hooks.removeOrder(answer.orderId);
         if (status == 205)
             AppContext::call(hooks.showSecuritySettings);
     }
-    if (!alive)
+    if (!carryOn())
         return;
     AppContext::call(hooks.resetNumberFields);
     AppContext::call(hooks.pollAtNextTick);
@@ -78,27 +99,31 @@ void SubmitReplies::handle(const QString &reply, const QString &orderId)
 void SubmitReplies::refreshBalance(const QString &body)
 {
     QPointer<SubmitReplies> alive(this);
+    const SessionKey session = m_context.session.key();
+    const quint64 request = balanceRequestStarted(m_context);
     const QString reply = HttpPost(m_context.api.ApiHost(), QStringLiteral("/api/user/balance.asp"), kFormHeader, body);
-    if (!alive)
+    if (!alive || m_context.session.key() != session)
         return;
     if (const auto balance = TagValue(reply, QStringLiteral("balance")); balance && m_context.hooks.showBalance)
-        m_context.hooks.showBalance(Money::fromText(*balance).toText(2));
+        m_context.hooks.showBalance(Money::fromText(*balance).toText(2), request);
 }
 
 void SubmitReplies::askForPhoneVerification()
 {
     QPointer<SubmitReplies> alive(this);
+    const SessionKey session = m_context.session.key();
+    const auto carryOn = [&] { return alive && m_context.session.key() == session; };
     const auto answer = MessageBox::show(
         m_owner, MessageBox::Critical, QStringLiteral("安全提示"),
         QStringLiteral("您的手机验证已过期，为确保账号安全，请先进行手机验证后继续操作，点击“是”按扭发送验证码"),
         MessageBox::YesNo);
-    if (!alive || answer != MessageBox::Yes)
+    if (!carryOn() || answer != MessageBox::Yes)
         return;
     const QString reply = HttpPost(m_context.api.ApiHost(), QStringLiteral("/api/user/smscheck.asp"), kFormHeader,
                                    m_context.api.identityBody(ServiceApi::IdentityForm::CompactUserId));
-    if (!alive || tag(reply, "status") != QLatin1String("0"))
+    if (!carryOn() || tag(reply, "status") != QLatin1String("0"))
         return;
     MessageBox::information(m_owner, QStringLiteral("验证码发送成功"));
-    if (alive)
+    if (carryOn())
         AppContext::call(m_context.hooks.showVerifyCode);
 }

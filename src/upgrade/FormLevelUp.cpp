@@ -146,7 +146,8 @@ void FormLevelUp::onLevelSelected(int row)
         return;
     QPointer<FormLevelUp> alive(this);
     const Prices target = askPrices(LevelCombo->itemData(row).toInt());
-    if (!alive)
+    // Another path chosen meanwhile has asked for its own prices.
+    if (!alive || LevelCombo->currentIndex() != row)
         return;
     // A price that did not arrive leaves its label as it was.
     if (target.listFen && m_current.listFen) {
@@ -220,9 +221,12 @@ void FormLevelUp::onCouponEdited(const QString &text)
 void FormLevelUp::checkCoupon()
 {
     QPointer<FormLevelUp> alive(this);
+    const QString coupon = couponText();
+    const int row = LevelCombo->currentIndex();
     const QString reply = HttpGet(m_context.api.apiUrl(QStringLiteral("/api/soft/actcheck.asp"))
-                                  + QLatin1String("?coupon=") + UrlEncode(couponText()));
-    if (!alive)
+                                  + QLatin1String("?coupon=") + UrlEncode(coupon));
+    // The coupon or the path changed meanwhile: the answer is about neither.
+    if (!alive || couponText() != coupon || LevelCombo->currentIndex() != row)
         return;
     if (!reply.contains(QLatin1String("<status>0</status>"))) {
         MessageBox::warning(this, tag(reply, "msg"));

@@ -23,6 +23,7 @@ private slots:
     void hideShowAndRefresh();
     void rightClickRefreshes_data();
     void rightClickRefreshes();
+    void olderBalanceReplyIsDropped();
     void pointsViewKeepsHiddenBalanceHidden();
     void refreshPoints();
     void pickUpPoints_data();
@@ -108,6 +109,23 @@ void TestAccountPanel::rightClickRefreshes()
     // A left click before login does not hide the balance either.
     QTest::mouseClick(panel.UserBalance, Qt::LeftButton);
     QCOMPARE(panel.UserBalance->isHidden(), logIn);
+}
+
+// Two refreshes overlap: the answer to the one started first comes last and
+// does not overwrite the balance the newer one showed.
+void TestAccountPanel::olderBalanceReplyIsDropped()
+{
+    Client client(*m_service);
+    AccountPanel &panel = loggedIn(client);
+    m_service->admin(QStringLiteral("faults?path=/api/user/balance.asp&kind=slow&delay_ms=800"));
+    QTimer::singleShot(200, this, [&] {
+        QTest::mouseClick(panel.UserBalance, Qt::RightButton);
+        QCOMPARE(panel.UserBalance->text(), QStringLiteral("500.00"));
+        setAccount(*m_service, QStringLiteral("demo"), QStringLiteral("balance=321"));
+    });
+    QTest::mouseClick(panel.UserBalance, Qt::RightButton);
+    QCOMPARE(balanceRequests(), 2);
+    QCOMPARE(panel.UserBalance->text(), QStringLiteral("500.00"));
 }
 
 void TestAccountPanel::pointsViewKeepsHiddenBalanceHidden()

@@ -164,6 +164,25 @@ private slots:
         QCOMPARE(window.LevelActPrice->text(), QStringLiteral("599"));
     }
 
+    // The agent picks another path while the prices of the one picked before
+    // are still coming: the window shows, and "立即升级" asks with, the
+    // prices of the path picked.
+    void pricesOfAnEarlierPath()
+    {
+        FormLevelUp &window = openWindow();
+        m_service->admin(QStringLiteral("faults?path=/api/sys/levelinfo.asp&kind=slow&delay_ms=800"));
+        QTimer::singleShot(200, this, [&window] { window.LevelCombo->setCurrentIndex(3); });
+        window.LevelCombo->setCurrentIndex(1);
+        QCOMPARE(window.LevelCombo->currentIndex(), 3);
+        QCOMPARE(window.LevelPrice->text(), QStringLiteral("200"));
+        QCOMPARE(window.LevelActPrice->text(), QStringLiteral("99"));
+
+        MessageBox::setNextAnswer(MessageBox::No);
+        window.LevelSubmit->click();
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages().first().contains(QStringLiteral("花费99元")));
+    }
+
     void payingOpensThePaymentPageSignedIn_data()
     {
         QTest::addColumn<QString>("coupon");

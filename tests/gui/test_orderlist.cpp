@@ -3,6 +3,7 @@
 // rhythm, its safety while the list or the session changes under it, and the
 // list's balloon, menu and double click.
 
+#include "ConfirmationAnswer.h"
 #include "ServiceFixture.h"
 
 #include "account/AccountPanel.h"
@@ -11,7 +12,6 @@
 #include "orders/FailureBalloon.h"
 #include "orders/FormCalendar.h"
 #include "orders/FormDetail.h"
-#include "ui/ClickableLabel.h"
 #include "orders/OrderList.h"
 #include "orders/OrderListModel.h"
 #include "orders/OrderListView.h"
@@ -19,10 +19,17 @@
 #include "orders/OrderSearch.h"
 #include "net/GbkCodec.h"
 #include "net/Reply.h"
+#include "recharge/NumberField.h"
+#include "recharge/PhoneCreditFrame.h"
+#include "recharge/RechargePanel.h"
+#include "recharge/SubmitReplies.h"
+#include "ui/ClickableLabel.h"
 #include "ui/MessageBox.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -69,6 +76,7 @@ private slots:
     void noSecondPassAtOnce();
     void failureBalloon();
     void balloonGivesWayToWindows();
+    void unansweredOrder();
     void menuEnabling();
     void doubleClickReorders();
 
@@ -650,6 +658,63 @@ void TestOrderListWindow::balloonGivesWayToWindows()
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     QVERIFY(!balloon.isVisible());
+}
+
+// The service cannot be reached when an order is sent: the agent is told at
+// once that the answer did not arrive; the row stays and is asked about at
+// every pass, and what the service says of it is the reason the balloon and
+// the details show.
+void TestOrderListWindow::unansweredOrder()
+{
+    Client client(*m_service);
+    FormMain &main = loggedIn(client);
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    PhoneCreditFrame &phone = *main.recharge().phone;
+    phone.Mobile->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(phone.Mobile, QStringLiteral("13912345678"));
+    phone.ComboAmount->setFocus(Qt::MouseFocusReason);
+    MessageBox::clearRecords();
+    // count=3: the network layer retries a GET whose connection closed at once.
+    m_service->admin(QStringLiteral("faults?path=/api/order/submit.asp&kind=drop&count=3"));
+    ShownDialog shown;
+    answerNextDialog(shown);
+    QTest::mouseClick(phone.CommandMb, Qt::LeftButton);
+    QTRY_COMPARE(MessageBox::records().size(), 1);
+    QCOMPARE(MessageBox::records().first().icon, MessageBox::Warning);
+    QCOMPARE(MessageBox::records().first().text, SubmitReplies::UnansweredText.arg(QStringLiteral("13912345678")));
+    m_service->admin(QStringLiteral("faults?path=/api/order/submit.asp&kind=none"));
+
+    OrderListModel &rows = model(main);
+    const QString orderId = rows.cell(0, OrderListModel::OrderId);
+    QCOMPARE(rows.cell(0, OrderListModel::Account), QStringLiteral("13912345678"));
+    runPass(main);
+    runPass(main);
+    QCOMPARE(sentTo(*m_service, kCheckPath).size(), 2);
+    QCOMPARE(rowOf(main, orderId), 0);
+    QCOMPARE(rows.cell(0, OrderListModel::Status), QStringLiteral("已提交"));
+    QCOMPARE(rows.cell(0, OrderListModel::FailReason), QStringLiteral("订单不存在"));
+
+    OrderListView &view = *main.ListView1;
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      view.visualRect(rows.index(0, OrderListModel::Account)).center());
+    FailureBalloon *balloon = main.orderList()->balloon();
+    QVERIFY(balloon->isVisible());
+    QCOMPARE(balloon->title(), QStringLiteral("订单未确认:"));
+    QCOMPARE(balloon->text(), QStringLiteral("订单不存在"));
+
+    QString detailsStatus;
+    QTimer::singleShot(0, &main, [&] {
+        auto *window = qobject_cast<FormDetail *>(openForm(QStringLiteral("FormDetail")));
+        if (!window)
+            return;
+        QTRY_VERIFY(!window->OStatus->text().isEmpty());
+        detailsStatus = window->OStatus->text();
+        window->close();
+    });
+    main.orderList()->mnuDetail->trigger();
+    QCOMPARE(detailsStatus, QStringLiteral("订单不存在"));
 }
 
 void TestOrderListWindow::menuEnabling()

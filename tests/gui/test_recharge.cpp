@@ -60,6 +60,10 @@ private slots:
     void phoneLookup();
     void lookupOncePerNumber();
     void dataPackLookup();
+    void lookupReplyOfAnEarlierNumber_data();
+    void lookupReplyOfAnEarlierNumber();
+    void detailOfAnEarlierProduct_data();
+    void detailOfAnEarlierProduct();
     void channelChange();
     void hiddenPrices();
     void settingsApplyHidesAndShowsPricesAtOnce();
@@ -333,6 +337,44 @@ void TestRecharge::dataPackLookup()
              QStringLiteral("http://%1/umc/helpcenter/detail/?id=155").arg(m_service->host()));
 }
 
+void TestRecharge::lookupReplyOfAnEarlierNumber_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("phone credit") << int(RechargePanel::PhoneTab);
+    QTest::newRow("data pack") << int(RechargePanel::FlowTab);
+}
+
+// A slow lookup's answer arrives after the agent has typed another number:
+// it is not shown for that number, and leaving the field looks that one up.
+void TestRecharge::lookupReplyOfAnEarlierNumber()
+{
+    QFETCH(int, tab);
+    Client client(*m_service);
+    RechargePanel &panel = loggedIn(client);
+    panel.TabStrip1->setCurrentIndex(tab);
+    const bool phone = tab == RechargePanel::PhoneTab;
+    NumberField *field = phone ? panel.phone->Mobile : panel.flow->FlowAccount;
+    QLabel *attribution = phone ? static_cast<QLabel *>(panel.phone->Attribution) : panel.flow->Attribution2;
+    QComboBox *amounts = phone ? panel.phone->ComboAmount : panel.flow->FlowAmount;
+
+    m_service->admin(QStringLiteral("faults?path=/api/item/mbdetail.asp&kind=slow&delay_ms=800"));
+    QTest::keyClicks(field, QStringLiteral("13912345678"));
+    QTimer::singleShot(200, this, [field] {
+        field->setFocus(Qt::MouseFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("13012345678"));
+    });
+    leave(field, amounts);
+    QCOMPARE(field->text(), QStringLiteral("13012345678"));
+    QCOMPARE(attribution->text(), QString());
+
+    leave(field, amounts);
+    const QStringList asked = queries(QStringLiteral("/api/item/mbdetail.asp"));
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(asked.last().contains(QStringLiteral("&mobile=13012345678&")));
+    QCOMPARE(attribution->text(), QStringLiteral("上海联通"));
+}
+
 void TestRecharge::channelChange()
 {
     Client client(*m_service);
@@ -527,6 +569,57 @@ void TestRecharge::games()
     QCOMPARE(queries(QStringLiteral("/api/item/hotlist.asp")), QStringList{QStringLiteral("shoptype=3")});
     QCOMPARE(game.GameName->count(), 8);
     QCOMPARE(game.GameName->findText(GameFrame::AllGames), -1);
+}
+
+void TestRecharge::detailOfAnEarlierProduct_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("slowProduct");
+    QTest::addColumn<QString>("chosenProduct");
+    QTest::addColumn<QString>("unitPrice");
+    QTest::addColumn<QStringList>("amounts");
+    QTest::newRow("QQ product") << int(RechargePanel::QQTab) << "QQ点直充" << "腾讯Q币直充" << "0.95"
+                                << QStringList{"10", "30", "50", "100", "200"};
+    QTest::newRow("game") << int(RechargePanel::GameTab) << "盛大一卡通" << "魔兽世界" << "0.90"
+                          << QStringList{"15", "30", "50", "100"};
+}
+
+// The agent chooses another product while the detail of the one chosen
+// before is still coming: the controls keep the detail of the one chosen.
+void TestRecharge::detailOfAnEarlierProduct()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, slowProduct);
+    QFETCH(QString, chosenProduct);
+    QFETCH(QString, unitPrice);
+    QFETCH(QStringList, amounts);
+    Client client(*m_service);
+    RechargePanel &panel = loggedIn(client);
+    panel.TabStrip1->setCurrentIndex(tab);
+    const bool qq = tab == RechargePanel::QQTab;
+    QComboBox *products = qq ? panel.qq->ComboPid : panel.game->GameName;
+    AmountBox *amountBox = qq ? panel.qq->QQAmount : panel.game->GameAmount;
+    const auto choose = [products](const QString &text) {
+        const int index = products->findText(text);
+        products->setCurrentIndex(index);
+        emit products->activated(index);
+    };
+
+    m_service->admin(QStringLiteral("faults?path=/api/item/gamedetail.asp&kind=slow&delay_ms=800"));
+    QTimer::singleShot(200, this, [&] { choose(chosenProduct); });
+    choose(slowProduct);
+
+    QCOMPARE(products->currentText(), chosenProduct);
+    QCOMPARE(amountBox->unitPrice(), unitPrice);
+    QStringList offered;
+    for (int i = 0; i < amountBox->count(); ++i)
+        offered << amountBox->itemText(i);
+    QCOMPARE(offered, amounts);
+    if (!qq) {
+        // The Battle.net pass row of 魔兽世界, not the area row of the game before.
+        QVERIFY(!panel.game->GameTxz->isHidden());
+        QVERIFY(!panel.game->GameArea->isEnabled());
+    }
 }
 
 void TestRecharge::gameAccountFilter()

@@ -5,19 +5,33 @@
 #include "ConfirmationAnswer.h"
 #include "ServiceFixture.h"
 
+#include "account/AccountPanel.h"
+#include "account/FormLogin.h"
 #include "account/SessionLogin.h"
+#include "app/FormTray.h"
 #include "core/Clock.h"
+#include "orders/OrderList.h"
+#include "orders/OrderListModel.h"
 #include "net/Down.h"
+#include "recharge/BatchBox.h"
+#include "recharge/BatchFrame.h"
 #include "recharge/BatchQueue.h"
 #include "recharge/FormConFirm.h"
+#include "recharge/NumberField.h"
+#include "recharge/PhoneCreditFrame.h"
+#include "recharge/RechargePanel.h"
 #include "recharge/SubmitReplies.h"
 #include "recharge/Submission.h"
+#include "ui/ClickableLabel.h"
 #include "ui/MessageBox.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 // What the order-list and balance entry points were asked, in order.
@@ -33,14 +47,17 @@ struct Recorder
             rows << row;
             calls << QStringLiteral("add ") + row.orderid;
         };
-        hooks.acceptOrder = [this](const QString &id, const QString &op, const QString &tran) {
-            calls << QStringLiteral("accept %1 %2 %3").arg(id, op, tran);
+        // A value the reply lacks shows as "-".
+        hooks.acceptOrder = [this](const QString &id, const std::optional<QString> &op,
+                                   const std::optional<QString> &tran) {
+            calls << QStringLiteral("accept %1 %2 %3").arg(id, op.value_or(QStringLiteral("-")),
+                                                          tran.value_or(QStringLiteral("-")));
         };
         hooks.removeOrder = [this](const QString &id) { calls << QStringLiteral("remove ") + id; };
         hooks.pollAtNextTick = [this] { calls << QStringLiteral("poll"); };
         hooks.resetNumberFields = [this] { calls << QStringLiteral("reset"); };
         hooks.balanceText = [this] { return balance; };
-        hooks.showBalance = [this](const QString &shown) {
+        hooks.showBalance = [this](const QString &shown, quint64) {
             balance = shown;
             calls << QStringLiteral("balance ") + shown;
         };
@@ -88,15 +105,28 @@ private slots:
     void replies();
     void phoneVerification_data();
     void phoneVerification();
+    void replyTagsMissing_data();
+    void replyTagsMissing();
     void replyDuringReplyWaitsItsTurn();
     void unknownKeysAreLeftAlone();
     void batchOfHundred();
     void batchChecks();
     void batchWaitsForOpenReply();
     void quittingMidBatch();
+    void batchEndsWithItsSession();
+    void repliesStayWithTheirSession();
+    void quitQuestionTellsOfWaitingLines_data();
+    void quitQuestionTellsOfWaitingLines();
     void keyBoundAccount();
 
 private:
+    // The main window's own recharge frames, the demo account logged in.
+    FormMain &mainWindow();
+    // Confirms a batch of these numbers through the batch frame; its timer is
+    // stopped, so a further line goes out only when the test fires it.
+    BatchQueue &confirmBatch(FormMain &main, const QStringList &numbers);
+    // "切换帐号" from the tray, then a login as another account in the dialog.
+    void switchAccount(FormMain &main, const QString &loginName);
     Client &loggedIn(const QString &loginName = QStringLiteral("demo"));
     Submission &submission();
     QList<SentRequest> submits() { return sentTo(*m_service, QStringLiteral("/api/order/submit.asp")); }
@@ -285,9 +315,10 @@ void TestSubmission::replies_data()
     QTest::newRow("205 refused, security page")
         << "force_status=205" << QStringList{"remove ID", "security", "reset", "poll"} << "*" << QByteArray();
     QTest::newRow("1 refused") << "paypass=654321" << QStringList{"remove ID", "reset", "poll"} << "*" << QByteArray();
-    QTest::newRow("no status") << "fault=error500" << QStringList{"balance 500.00", "reset", "poll"} << ""
+    // "?": the agent is told that the answer did not arrive.
+    QTest::newRow("no status") << "fault=error500" << QStringList{"balance 500.00", "reset", "poll"} << "?"
                                << QByteArray("UserId = 10001&token=");
-    QTest::newRow("no answer") << "fault=drop" << QStringList{"balance 500.00", "reset", "poll"} << ""
+    QTest::newRow("no answer") << "fault=drop" << QStringList{"balance 500.00", "reset", "poll"} << "?"
                                << QByteArray("UserId = 10001&token=");
 }
 
@@ -317,6 +348,10 @@ void TestSubmission::replies()
 
     if (message.isEmpty()) {
         QVERIFY(MessageBox::records().isEmpty());
+    } else if (message == QLatin1String("?")) {
+        QCOMPARE(MessageBox::records().size(), 1);
+        QCOMPARE(MessageBox::records().first().icon, MessageBox::Warning);
+        QCOMPARE(MessageBox::records().first().text, SubmitReplies::UnansweredText.arg(QStringLiteral("13912345678")));
     } else {
         QCOMPARE(MessageBox::records().size(), 1);
         QCOMPARE(MessageBox::records().first().icon, MessageBox::Critical);
@@ -369,6 +404,41 @@ void TestSubmission::phoneVerification()
     }
 }
 
+// An accepted order's row takes the service's product text and order number;
+// a tag the reply lacks leaves its cell as it was.
+void TestSubmission::replyTagsMissing_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("tranId");
+    QTest::newRow("both") << "<status>0</status><operator>上海移动快充</operator><tranid>777</tranid>"
+                          << "上海移动快充" << "777";
+    QTest::newRow("no operator") << "<status>0</status><tranid>777</tranid>" << "上海移动" << "777";
+    QTest::newRow("no tranid") << "<status>0</status><operator>上海移动快充</operator>" << "上海移动快充" << "5";
+    QTest::newRow("neither") << "<status>0</status><balance>1.00</balance>" << "上海移动" << "5";
+}
+
+void TestSubmission::replyTagsMissing()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, product);
+    QFETCH(QString, tranId);
+    FormMain &main = mainWindow();
+    OrderRecord row;
+    row.orderid = QStringLiteral("201612020905301234");
+    row.account = QStringLiteral("13912345678");
+    row.operators = QStringLiteral("上海移动");
+    row.parvalue = QStringLiteral("50");
+    row.tranid = QStringLiteral("5");
+    m_client->folder.context.hooks.addSubmittedOrder(row);
+
+    SubmitReplies replies(m_client->folder.context, &main);
+    replies.HandleSubmitReply(reply, row.orderid, {m_client->session().key(), row.account, 0});
+    OrderListModel &rows = *main.orderList()->model();
+    QCOMPARE(rows.cell(0, OrderListModel::Product), product);
+    QCOMPARE(rows.cell(0, OrderListModel::TranId), tranId);
+}
+
 void TestSubmission::replyDuringReplyWaitsItsTurn()
 {
     ClientFolder folder;
@@ -380,13 +450,13 @@ void TestSubmission::replyDuringReplyWaitsItsTurn()
         m_recorder.calls << QStringLiteral("remove ") + id;
         if (!injected) {
             injected = true;
-            replies.HandleSubmitReply(QStringLiteral("<status>1</status><msg>B</msg>"), QStringLiteral("B"));
+            replies.HandleSubmitReply(QStringLiteral("<status>1</status><msg>B</msg>"), QStringLiteral("B"), {});
             QVERIFY(replies.busy());
         }
     };
     int idle = 0;
     connect(&replies, &SubmitReplies::idle, this, [&idle] { ++idle; });
-    replies.HandleSubmitReply(QStringLiteral("<status>1</status><msg>A</msg>"), QStringLiteral("A"));
+    replies.HandleSubmitReply(QStringLiteral("<status>1</status><msg>A</msg>"), QStringLiteral("A"), {});
 
     QCOMPARE(m_recorder.calls, (QStringList{"remove A", "reset", "poll", "remove B", "reset", "poll"}));
     QCOMPARE(MessageBox::records().size(), 2);
@@ -532,6 +602,144 @@ void TestSubmission::quittingMidBatch()
     QTest::qWait(1200);
     QCOMPARE(m_recorder.rows.size(), 1);
     QVERIFY(submits().size() <= 1);
+}
+
+FormMain &TestSubmission::mainWindow()
+{
+    m_client = std::make_unique<Client>(*m_service);
+    FormMain &main = m_client->openLoggedIn();
+    main.show();
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main))
+        qWarning("main window not active");
+    return main;
+}
+
+BatchQueue &TestSubmission::confirmBatch(FormMain &main, const QStringList &numbers)
+{
+    BatchFrame &frame = *main.recharge().batch;
+    main.recharge().phone->SwitchPL->click();
+    QTest::mouseClick(frame.PlMobile->viewport(), Qt::LeftButton);
+    for (const QString &number : numbers) {
+        if (number != numbers.first())
+            QTest::keyClick(frame.PlMobile, Qt::Key_Return);
+        QTest::keyClicks(frame.PlMobile, number);
+    }
+    ShownDialog shown;
+    answerNextDialog(shown);
+    QTest::mouseClick(frame.CommandPl, Qt::LeftButton);
+    if (!shown.opened)
+        qWarning("the batch was not confirmed");
+    BatchQueue &batch = *main.findChild<BatchQueue *>();
+    batch.TimerBatch->stop();
+    return batch;
+}
+
+void TestSubmission::switchAccount(FormMain &main, const QString &loginName)
+{
+    main.formTray()->MenuChange->trigger();
+    auto *dialog = static_cast<FormLogin *>(openForm(QStringLiteral("FormLogin")));
+    QVERIFY(dialog);
+    dialog->LoginName->setText(loginName);
+    dialog->PassWord->setText(QStringLiteral("123456"));
+    QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+    QCOMPARE(m_client->session().SessionUserId, QStringLiteral("10002"));
+}
+
+// A batch belongs to the session that confirmed it: once another account has
+// logged in, no further line goes out; the agent is told how many were not
+// sent, and they are back in the batch box.
+void TestSubmission::batchEndsWithItsSession()
+{
+    FormMain &main = mainWindow();
+    const QString demoToken = token();
+    const QStringList numbers{"13912345671", "13912345672", "13912345673", "13912345674", "13912345675"};
+    BatchQueue &batch = confirmBatch(main, numbers);
+    QTRY_COMPARE(submits().size(), 1);
+
+    switchAccount(main, QStringLiteral("13800138000"));
+    MessageBox::clearRecords();
+    QMetaObject::invokeMethod(batch.TimerBatch, "timeout");
+    QMetaObject::invokeMethod(batch.TimerBatch, "timeout");
+
+    QVERIFY(!batch.running());
+    QTest::qWait(200);
+    const QList<SentRequest> sent = submits();
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(sent.first().query.startsWith(QStringLiteral("userid=10001&token=") + loggedSecret(demoToken)));
+    QCOMPARE(MessageBox::records().size(), 1);
+    QCOMPARE(MessageBox::records().first().text, Submission::BatchLinesReturnedText.arg(4));
+    BatchFrame &frame = *main.recharge().batch;
+    QCOMPARE(frame.PlMobile->toPlainText(), numbers.mid(1).join(QLatin1Char('\n')));
+    QCOMPARE(frame.CountNum->text(), QStringLiteral("4"));
+}
+
+// The answer to an order of the account logged in before is not shown to
+// the one logged in now: its balance does not reach the panel.
+void TestSubmission::repliesStayWithTheirSession()
+{
+    FormMain &main = mainWindow();
+    PhoneCreditFrame &phone = *main.recharge().phone;
+    phone.Mobile->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(phone.Mobile, QStringLiteral("13912345678"));
+    phone.ComboAmount->setFocus(Qt::MouseFocusReason);
+    m_service->admin(QStringLiteral("faults?path=/api/order/submit.asp&kind=slow&delay_ms=2000"));
+    ShownDialog shown;
+    answerNextDialog(shown);
+    QTest::mouseClick(phone.CommandMb, Qt::LeftButton);
+    QVERIFY(shown.opened);
+
+    switchAccount(main, QStringLiteral("13800138000"));
+    AccountPanel &panel = main.accountPanel();
+    QCOMPARE(panel.UserBalance->text(), QStringLiteral("120.00"));
+    MessageBox::clearRecords();
+    QTRY_COMPARE(main.Down1->outstandingReads(), 0);
+    QCOMPARE(submits().size(), 1);
+    QCOMPARE(panel.UserBalance->text(), QStringLiteral("120.00"));
+    QVERIFY(MessageBox::records().isEmpty());
+}
+
+void TestSubmission::quitQuestionTellsOfWaitingLines_data()
+{
+    QTest::addColumn<bool>("fromTray");
+    QTest::addColumn<bool>("quit");
+    QTest::newRow("close box, 否") << false << false;
+    QTest::newRow("close box, 是") << false << true;
+    QTest::newRow("tray menu, 否") << true << false;
+    QTest::newRow("tray menu, 是") << true << true;
+}
+
+// Quitting mid-batch asks first, also from the tray menu, and says how many
+// lines are waiting; no line goes out while the question is open.
+void TestSubmission::quitQuestionTellsOfWaitingLines()
+{
+    QFETCH(bool, fromTray);
+    QFETCH(bool, quit);
+    FormMain &main = mainWindow();
+    BatchQueue &batch = confirmBatch(main, {"13912345671", "13912345672", "13912345673"});
+    MessageBox::clearRecords();
+    int waitingWhileAsked = -1;
+    MessageBox::setWhileShown([&] {
+        QMetaObject::invokeMethod(batch.TimerBatch, "timeout");
+        waitingWhileAsked = batch.waitingLines();
+    });
+    MessageBox::setNextAnswer(quit ? MessageBox::Yes : MessageBox::No);
+    if (fromTray)
+        main.formTray()->MenuExit->trigger();
+    else
+        main.close();
+    MessageBox::setWhileShown(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(MessageBox::records().size(), 1);
+    QCOMPARE(MessageBox::records().first().title, QStringLiteral("询问"));
+    QCOMPARE(MessageBox::records().first().text,
+             QStringLiteral("批量充值还有2个号码没有提交,退出后不再提交。\r\n\r\n是否要退出系统?"));
+    QCOMPARE(waitingWhileAsked, 2);
+    QCOMPARE(m_client->main.isNull(), quit);
+    // "否": the line held while the question was open goes out.
+    if (!quit)
+        QCOMPARE(batch.waitingLines(), 1);
 }
 
 void TestSubmission::keyBoundAccount()
