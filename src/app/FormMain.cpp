@@ -29,6 +29,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
+#include "ui/NestedLoops.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
@@ -122,11 +123,15 @@ void FormMain::openWindowsFromHere()
     connect(Icon4, &QToolButton::clicked, this, [this] { FormConfig::showModal(m_context, this, false); });
     auto &hooks = m_context.hooks;
     hooks.showSecuritySettings = [this] { FormConfig::showModal(m_context, this, true); };
-    hooks.showVerifyCode = [this] { (new FormVerifyCode(m_context, this))->exec(); };
+    hooks.showVerifyCode = [this] { NestedLoops::exec(new FormVerifyCode(m_context, this)); };
     hooks.showLevelUp = [this] {
-        auto *upgrade = new FormLevelUp(m_context, this);
+        // Its prices are asked before it shows: a second click meanwhile opens nothing.
+        if (NestedLoops::isOpen(QStringLiteral("FormLevelUp")))
+            return;
+        QPointer<FormLevelUp> upgrade = new FormLevelUp(m_context, this);
         upgrade->load();
-        upgrade->exec();
+        if (upgrade)
+            NestedLoops::exec(upgrade);
     };
     hooks.showLoginDialog = [this] { m_prompt->openLogin(true); };
     hooks.showPhoneBook = [this](const QString &number) { FormBook::showModal(m_context, this, number); };
@@ -325,8 +330,11 @@ void FormMain::restoreFromTray()
 
 void FormMain::changeAccount()
 {
-    UnloadForms(QStringLiteral("FormTray"), QStringLiteral("FormMain"));
-    m_prompt->openLogin(false);
+    const QPointer<LoginPrompt> prompt(m_prompt);
+    UnloadForms(QStringLiteral("FormTray"), QStringLiteral("FormMain"), [prompt] {
+        if (prompt)
+            prompt->openLogin(false);
+    });
 }
 
 void FormMain::connectSessionTool(QToolButton *tool, const std::function<void()> &entry)
@@ -393,15 +401,18 @@ void FormMain::placeOrderList(int topTwips)
     ListView1->setGeometry(0, 0, FrameList->width(), FrameList->height());
 }
 
+// The window goes only by unloading, once every loop has returned: the
+// agent's "是" asks for it and the close waits.
 void FormMain::closeEvent(QCloseEvent *event)
 {
-    if (!isUnloading(this)
-        && MessageBox::show(this, MessageBox::Question, QStringLiteral("询问"), QStringLiteral("是否要退出系统?"),
-                            MessageBox::YesNo)
-            != MessageBox::Yes) {
-        event->ignore();
+    if (isUnloading(this)) {
+        event->accept();
+        UnloadForms(QString(), QString());
         return;
     }
-    event->accept();
-    UnloadForms(QString(), QString());
+    event->ignore();
+    if (MessageBox::show(this, MessageBox::Question, QStringLiteral("询问"), QStringLiteral("是否要退出系统?"),
+                         MessageBox::YesNo)
+        == MessageBox::Yes)
+        UnloadForms(QString(), QString());
 }

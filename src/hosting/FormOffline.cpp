@@ -9,12 +9,15 @@
 #include "net/Http.h"
 #include "net/Reply.h"
 #include "ui/Controls.h"
+#include "ui/LeaveWork.h"
 #include "ui/ListColumns.h"
 #include "ui/MessageBox.h"
+#include "ui/NestedLoops.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -57,8 +60,12 @@ FormOffline::FormOffline(AppContext &context, QWidget *mainWindow)
 
 void FormOffline::open(AppContext &context, QWidget *mainWindow)
 {
-    auto *form = new FormOffline(context, mainWindow);
-    form->exec();
+    // Its load waits for the service: a second click meanwhile opens nothing.
+    if (NestedLoops::isOpen(QStringLiteral("FormOffline")))
+        return;
+    QPointer<FormOffline> form = new FormOffline(context, mainWindow);
+    if (form)
+        NestedLoops::exec(form);
 }
 
 void FormOffline::buildControls()
@@ -260,7 +267,7 @@ bool FormOffline::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == Offlist || watched == Offlist->lineEdit())
         && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        refreshShops();
+        LeaveWork::run(static_cast<QFocusEvent *>(event), Offlist, [this] { refreshShops(); });
     return QDialog::eventFilter(watched, event);
 }
 

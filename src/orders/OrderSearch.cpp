@@ -8,6 +8,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
+#include "ui/NestedLoops.h"
 #include "ui/Twips.h"
 
 #include <QEvent>
@@ -96,7 +97,7 @@ void OrderSearch::chooseDay()
     connect(picker, &FormCalendar::dayPicked, CheckDate, &QLineEdit::setText);
 
     QPointer<OrderSearch> alive(this);
-    picker->exec();
+    NestedLoops::exec(picker);
     if (!alive)
         return;
     const OrderDates::SearchDay checked = OrderDates::checkSearchDay(CheckDate->text(), Clock::today());
