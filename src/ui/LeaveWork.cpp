@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -43,12 +44,12 @@ public:
         qApp->installEventFilter(this);
     }
 
-    // The work is done. The input event that moved the focus is still on its
-    // way to its control; what was held follows it, from the event loop.
-    void finish(bool agentWasTold)
+    // The work is done. The press that moved the focus, if any, is still on
+    // its way to its control; what was held follows it, from the event loop.
+    void finish(bool agentWasTold, bool pressOnItsWay)
     {
         m_told = agentWasTold;
-        m_finished = true;
+        m_dropPress = agentWasTold && pressOnItsWay;
         QTimer::singleShot(0, this, [this] { letGo(); });
     }
 
@@ -64,10 +65,11 @@ protected:
         }
         // The press that moved the focus reaches its control only now; after
         // a message box it is dropped with the rest.
-        if (m_finished && m_told && watched->isWidgetType()) {
-            const auto *widget = static_cast<QWidget *>(watched);
-            if (widget->window()->windowHandle() == m_window)
-                return !isRelease(event->type());
+        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        if (m_dropPress && press && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window()->windowHandle() == m_window) {
+            m_dropPress = false;
+            return true;
         }
         return false;
     }
@@ -87,8 +89,8 @@ private:
 
     QPointer<QWindow> m_window;
     std::vector<std::unique_ptr<QEvent>> m_held;
-    bool m_finished = false;
     bool m_told = false;
+    bool m_dropPress = false;
 };
 
 bool g_working = false;
@@ -108,12 +110,14 @@ void run(const QFocusEvent *event, QWidget *field, const std::function<void()> &
         work();
         return;
     }
+    // A click moved the focus: its press reaches the control after the work.
+    const bool pressOnItsWay = reason == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
     const int boxes = MessageBox::shownCount();
     auto *holder = new Holder(window);
     g_working = true;
     work();
     g_working = false;
-    holder->finish(MessageBox::shownCount() != boxes);
+    holder->finish(MessageBox::shownCount() != boxes, pressOnItsWay);
 }
 
 } // namespace LeaveWork

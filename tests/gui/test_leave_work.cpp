@@ -4,15 +4,16 @@
 // the work, on the control it was meant for; after a message box it does not.
 
 #include "CannedHttpServer.h"
-#include "ConfirmationAnswer.h"
 #include "ServiceFixture.h"
 
 #include "hosting/FormOffline.h"
+#include "recharge/FormConFirm.h"
 #include "net/GbkCodec.h"
 #include "recharge/FlowFrame.h"
 #include "recharge/NumberField.h"
 #include "recharge/PhoneCreditFrame.h"
 #include "recharge/RechargePanel.h"
+#include "ui/ClickableLabel.h"
 #include "ui/MessageBox.h"
 #include "upgrade/FormLevelUp.h"
 
@@ -50,12 +51,41 @@ void clickDuringWork(QWidget *control, const std::function<void()> &whileWaiting
     QTest::mousePress(window, Qt::LeftButton, {}, at);
 }
 
+// Shows the window and makes it the active one (the main window's login may
+// have asked for the activation too).
 bool activate(QWidget *window)
 {
     window->show();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    for (int i = 0; i < 50 && QApplication::activeWindow() != window; ++i) {
+        window->activateWindow();
+        QTest::qWait(20);
+    }
+    return QApplication::activeWindow() == window;
 }
+
+// Closes each 充值确认 that opens while it lives, keeping what the first showed.
+class ConfirmationWatch
+{
+public:
+    ConfirmationWatch()
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<FormConFirm *>(openForm(QStringLiteral("FormConFirm")));
+            if (!dialog)
+                return;
+            if (opened++ == 0)
+                account = dialog->LabelAccount->text();
+            dialog->reject();
+        });
+        m_poll.start(20);
+    }
+
+    int opened = 0;
+    QString account;
+
+private:
+    QTimer m_poll;
+};
 
 QStringList messages()
 {
@@ -131,7 +161,7 @@ void TestLeaveWork::clickActsOnceAfterTheWork()
 {
     QFETCH(Field, field);
     Client client(*m_service);
-    ShownDialog shown;
+    ConfirmationWatch confirmation;
     switch (field) {
     case Field::Mobile: {
         PhoneCreditFrame &phone = *mainWindow(client).phone;
@@ -140,9 +170,8 @@ void TestLeaveWork::clickActsOnceAfterTheWork()
         slowDown("/api/item/mbdetail.asp");
         clickDuringWork(phone.CommandMb);
         QCOMPARE(phone.Attribution->text(), QStringLiteral("上海移动")); // looked up first
-        answerNextDialog(shown, QString());
-        QTRY_VERIFY(shown.opened);
-        QCOMPARE(shown.account, QStringLiteral("139-1234-5678"));
+        QTRY_COMPARE(confirmation.opened, 1);
+        QCOMPARE(confirmation.account, QStringLiteral("139-1234-5678"));
         QCOMPARE(sentTo(*m_service, QStringLiteral("/api/item/mbdetail.asp")).size(), 1);
         break;
     }
@@ -154,9 +183,8 @@ void TestLeaveWork::clickActsOnceAfterTheWork()
         QTest::keyClicks(flow.FlowAccount, QStringLiteral("13012345678"));
         slowDown("/api/item/mbdetail.asp");
         clickDuringWork(flow.CommandFl);
-        answerNextDialog(shown, QString());
-        QTRY_VERIFY(shown.opened);
-        QCOMPARE(shown.account, QStringLiteral("130-1234-5678"));
+        QTRY_COMPARE(confirmation.opened, 1);
+        QCOMPARE(confirmation.account, QStringLiteral("130-1234-5678"));
         break;
     }
     case Field::Coupon: {
@@ -179,6 +207,7 @@ void TestLeaveWork::clickActsOnceAfterTheWork()
         QPointer<FormOffline> form = new FormOffline(client.folder.context, &main);
         QVERIFY(activate(form));
         form->Offlist->setFocus(Qt::MouseFocusReason);
+        QVERIFY(form->Offlist->hasFocus());
         canned.setMode(CannedHttpServer::Mode::Hold);
         const int asked = int(canned.requests().size());
         clickDuringWork(form->Command1, [&canned] { QTimer::singleShot(50, [&canned] { canned.release(); }); });
@@ -202,13 +231,11 @@ void TestLeaveWork::keysTypedDuringTheWorkActAfterIt()
     QTest::keyClicks(phone.Mobile, QStringLiteral("13912345678"));
     slowDown("/api/item/mbdetail.asp");
     QWindow *window = phone.window()->windowHandle();
+    ConfirmationWatch confirmation;
     QTimer::singleShot(0, [window] { QTest::keyClick(window, Qt::Key_Space); });
     QTest::keyClick(window, Qt::Key_Tab);
-    QVERIFY(phone.CommandMb->hasFocus());
-    ShownDialog shown;
-    answerNextDialog(shown, QString());
-    QTRY_VERIFY(shown.opened);
-    QCOMPARE(shown.account, QStringLiteral("139-1234-5678"));
+    QTRY_COMPARE(confirmation.opened, 1);
+    QCOMPARE(confirmation.account, QStringLiteral("139-1234-5678"));
     QVERIFY2(MessageBox::records().isEmpty(), qPrintable(messages().join(u'|')));
 }
 

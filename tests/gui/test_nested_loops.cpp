@@ -14,8 +14,10 @@
 #include "recharge/NumberField.h"
 #include "recharge/PhoneCreditFrame.h"
 #include "recharge/RechargePanel.h"
+#include "ui/ClickableLabel.h"
 #include "ui/MessageBox.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
