@@ -402,7 +402,7 @@ void FormMain::placeOrderList(int topTwips)
 }
 
 // The window goes only by unloading, once every loop has returned: the
-// agent's "是" asks for it and the close waits.
+// agent's "是" asks for it, and the close waits while other loops still run.
 void FormMain::closeEvent(QCloseEvent *event)
 {
     if (isUnloading(this)) {
@@ -413,6 +413,9 @@ void FormMain::closeEvent(QCloseEvent *event)
     event->ignore();
     if (MessageBox::show(this, MessageBox::Question, QStringLiteral("询问"), QStringLiteral("是否要退出系统?"),
                          MessageBox::YesNo)
-        == MessageBox::Yes)
-        UnloadForms(QString(), QString());
+        != MessageBox::Yes)
+        return;
+    UnloadForms(QString(), QString());
+    // Unloaded at once (no other loop ran): this close, under way, is the main window's own.
+    event->setAccepted(!NestedLoops::ending());
 }
