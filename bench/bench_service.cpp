@@ -2,10 +2,13 @@
 // and the order poll, over kept-alive connections (as the client's network
 // manager holds them) and over a new connection per request (as a one-shot
 // HTTP/1.0 POST does), with one and with four clients at once; the order poll
-// of 50 clients alone and while 100 slow clients trickle header lines; and the
-// service's peak memory through hostile inputs.
+// of 50 clients alone and while 100 slow clients trickle header lines; the
+// service's peak memory through hostile inputs; and the order poll's median
+// time and the peak memory while compressed bodies, bodies of many parameters
+// or downloads that are never read keep coming.
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -15,8 +18,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -60,6 +65,13 @@ private:
 class Connection
 {
 public:
+    // A small receive buffer, so that a reply that is not read soon stops the sender.
+    void shrinkReceiving()
+    {
+        const int bytes = 4096;
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    }
+
     bool sendAll(const std::string &bytes)
     {
         return m_fd >= 0 && send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
@@ -137,8 +149,10 @@ std::string post(const std::string &path, const std::string &body, bool keepAliv
 Service::Service()
 {
     const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    // The client built beside it is the update file, as under make run.
     m_process.start(QString::fromStdString((folder / "tovalu-service").string()),
-                    {"--listen", "127.0.0.1:0", "--settle-ms", "3600000"});
+                    {"--listen", "127.0.0.1:0", "--settle-ms", "3600000", "--update-file",
+                     QString::fromStdString((folder / "tovalu").string())});
     if (!m_process.waitForStarted(10000) || !m_process.waitForReadyRead(10000))
         return;
     const QByteArray line = m_process.readLine().trimmed();
@@ -295,7 +309,24 @@ void BM_OrderPollOf50(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// Peak resident memory of the service (VmHWM) after it has been sent a 64 MiB
+// The service's peak resident memory (VmHWM) from now on.
+void resetPeakMemory(const Service &service)
+{
+    std::ofstream("/proc/" + std::to_string(service.pid()) + "/clear_refs") << "5";
+}
+
+// A figure of /proc/PID/status in MiB: "VmHWM" (the peak) or "VmRSS" (now).
+double memoryMiB(const Service &service, const std::string &figure)
+{
+    std::ifstream status("/proc/" + std::to_string(service.pid()) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(figure + ':', 0) == 0)
+            return std::stod(line.substr(figure.size() + 1)) / 1024.0;
+    }
+    return 0;
+}
+
+// Peak resident memory of the service (VmHWM) while it is sent a 64 MiB
 // request line, 300 idle connections, 100 POSTs of 1 MiB, and 1000
 // overlapping ranges.
 void BM_PeakMemoryUnderHostileInput(benchmark::State &state)
@@ -305,6 +336,7 @@ void BM_PeakMemoryUnderHostileInput(benchmark::State &state)
         state.SkipWithError("tovalu-service did not start");
         return;
     }
+    resetPeakMemory(service);
     for (auto _ : state) {
         {
             Connection endless(service.port());
@@ -327,11 +359,113 @@ void BM_PeakMemoryUnderHostileInput(benchmark::State &state)
         Connection(service.port()).exchange("GET /download/tovalu-167.exe HTTP/1.1\r\nHost: 127.0.0.1\r\n" + ranges
                                             + "\r\nConnection: close\r\n\r\n");
     }
-    std::ifstream status("/proc/" + std::to_string(service.pid()) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            state.counters["peak_MiB"] = std::stod(line.substr(6)) / 1024.0;
+    state.counters["peak_MiB"] = memoryMiB(service, "VmHWM");
+}
+
+enum Attack { CompressedBodies, ManyParameters, UnreadDownloads };
+
+// Senders of one kind of hostile request, each on connections of its own,
+// from construction to destruction.
+class Attackers
+{
+public:
+    Attackers(Attack attack, int port)
+        : m_request(attack == CompressedBodies ? compressed() : attack == ManyParameters ? manyParameters() : "")
+    {
+        for (int i = 0; i < 8; ++i)
+            m_threads.emplace_back([this, attack, port] { run(attack, port); });
     }
+    ~Attackers()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+private:
+    void run(Attack attack, int port)
+    {
+        if (attack == UnreadDownloads)
+            return leaveUnread(port);
+        while (!m_stop)
+            Connection(port).exchange(m_request);
+    }
+
+    // 64 KiB that inflate to 64 MiB, as gzip.
+    static std::string compressed()
+    {
+        const QByteArray deflated = qCompress(QByteArray(64 << 20, 'k'), 9).mid(4);
+        return "POST /api/user/balance.asp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Encoding: gzip\r\n"
+               "Content-Length: " + std::to_string(deflated.size()) + "\r\nConnection: close\r\n\r\n"
+               + deflated.toStdString();
+    }
+
+    // Just under 1 MiB of empty parameters, as text (the library leaves such a form alone).
+    static std::string manyParameters()
+    {
+        std::string body;
+        for (int i = 0; body.size() < (1 << 20) - 16; ++i)
+            body += "k" + std::to_string(i) + "=&";
+        body.resize((1 << 20) - 16);
+        return "POST /api/user/balance.asp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+               "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+
+    // Asks for the update file and never reads it: four new downloads a
+    // second per thread, each left open for five seconds.
+    void leaveUnread(int port)
+    {
+        std::deque<std::unique_ptr<Connection>> open;
+        while (!m_stop) {
+            auto connection = std::make_unique<Connection>(port);
+            connection->shrinkReceiving();
+            connection->sendAll("GET /download/tovalu-167.exe HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+            open.push_back(std::move(connection));
+            if (open.size() > 20)
+                open.pop_front();
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    }
+
+    const std::string m_request;
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+// The order poll of one kept-alive client while eight attackers send one kind
+// of hostile request: its median time, and the service's memory before and its
+// peak during the attack.
+void BM_OrderPollUnderAttack(benchmark::State &state)
+{
+    Service &service = Service::instance();
+    if (!service.ok()) {
+        state.SkipWithError("tovalu-service did not start");
+        return;
+    }
+    resetPeakMemory(service);
+    state.counters["before_MiB"] = memoryMiB(service, "VmRSS");
+    Attackers attackers(Attack(state.range(0)), service.port());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string request = pollRequest(service, true);
+    auto connection = std::make_unique<Connection>(service.port());
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::string reply = connection->exchange(request);
+        if (reply.empty()) { // the server ended the kept-alive connection
+            connection = std::make_unique<Connection>(service.port());
+            reply = connection->exchange(request);
+        }
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (reply.find("<ostatus>") == std::string::npos) {
+            state.SkipWithError("unexpected reply");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["peak_MiB"] = memoryMiB(service, "VmHWM");
 }
 
 // Argument 1: kept-alive connection; 0: a new connection per request.
@@ -346,5 +480,8 @@ SERVICE_BENCHMARK(BM_OrderPoll);
 // Kept-alive clients; argument 1: while 100 slow clients trickle headers (they stay on from then).
 BENCHMARK(BM_OrderPollOf50)->ArgName("slow")->Arg(0)->Arg(1)->Threads(50)->UseRealTime();
 BENCHMARK(BM_PeakMemoryUnderHostileInput)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument 0: compressed bodies; 1: bodies of many parameters; 2: downloads that are never read.
+BENCHMARK(BM_OrderPollUnderAttack)->ArgName("attack")->Arg(CompressedBodies)->Arg(ManyParameters)->Arg(UnreadDownloads)
+    ->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

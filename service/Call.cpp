@@ -12,10 +12,21 @@ Call::Call(const httplib::Request &request, httplib::Response &response)
 {
     const std::string &target = request.target;
     const size_t question = target.find('?');
-    if (question != std::string::npos)
-        m_params = Wire::Params::parse(QByteArray::fromStdString(target.substr(question + 1)));
-    if (request.method == "POST")
-        m_params.merge(Wire::Params::parse(QByteArray::fromStdString(request.body)));
+    const QByteArray queryText =
+        question == std::string::npos ? QByteArray() : QByteArray::fromStdString(target.substr(question + 1));
+    const auto query = Wire::Params::parse(queryText, MaxParams);
+    if (!query || request.method != "POST") {
+        m_tooManyParams = !query;
+        m_params = query.value_or(Wire::Params());
+        return;
+    }
+    const QByteArray body = QByteArray::fromRawData(request.body.data(), qsizetype(request.body.size()));
+    const auto form = Wire::Params::parse(body, MaxParams - query->count());
+    m_tooManyParams = !form;
+    if (m_tooManyParams)
+        return;
+    m_params = *query;
+    m_params.merge(*form);
 }
 
 int Call::pageSize(int fallback, int most) const

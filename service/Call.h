@@ -13,7 +13,13 @@
 class Call
 {
 public:
+    // The real forms carry a few dozen parameters at most.
+    static constexpr qsizetype MaxParams = 100;
+
+    // Reads the parameters; a request with more than MaxParams has none (tooManyParams()).
     Call(const httplib::Request &request, httplib::Response &response);
+
+    bool tooManyParams() const { return m_tooManyParams; }
 
     const Wire::Params &params() const { return m_params; }
     QString param(const char *key) const { return m_params.value(QLatin1String(key)); }
@@ -44,6 +50,7 @@ private:
     const httplib::Request &m_request;
     httplib::Response &m_response;
     Wire::Params m_params;
+    bool m_tooManyParams = false;
 };
 
 QString htmlEscape(const QString &text);

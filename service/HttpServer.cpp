@@ -1,5 +1,7 @@
 #include "HttpServer.h"
 
+#include <chrono>
+
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -22,6 +24,12 @@ void numericAddress(const sockaddr_storage &address, socklen_t length, std::stri
     }
 }
 
+int64_t nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 bool waitFor(int sock, short events, int timeoutMs)
 {
     pollfd fd{sock, events, 0};
@@ -32,16 +40,25 @@ bool waitFor(int sock, short events, int timeoutMs)
     return result > 0;
 }
 
+// How long a reply may take to be read: each piece within writeTimeoutMs,
+// the whole within graceMs plus a second per bytesPerSecond of it.
+struct ReplyPace
+{
+    int writeTimeoutMs;
+    int graceMs;
+    size_t bytesPerSecond;
+};
+
 // One request of a connection, read whole by the gate. Its request line is
 // made acceptable to the library's parser: every "?" after the first in the
 // target is written "%3F"; the target as received is kept for the handlers.
 class ConnectionStream : public httplib::Stream
 {
 public:
-    ConnectionStream(int sock, std::string bytes, int readTimeoutMs, int writeTimeoutMs)
+    ConnectionStream(int sock, std::string bytes, int readTimeoutMs, const ReplyPace &pace)
         : m_sock(sock)
         , m_readTimeoutMs(readTimeoutMs)
-        , m_writeTimeoutMs(writeTimeoutMs)
+        , m_pace(pace)
         , m_buffer(std::move(bytes))
     {
         rewriteTarget();
@@ -58,7 +75,7 @@ public:
     {
         return m_offset < m_buffer.size() || waitFor(m_sock, POLLIN, m_readTimeoutMs);
     }
-    bool is_writable() const override { return waitFor(m_sock, POLLOUT, m_writeTimeoutMs); }
+    bool is_writable() const override { return waitFor(m_sock, POLLOUT, m_pace.writeTimeoutMs); }
 
     ssize_t read(char *ptr, size_t size) override
     {
@@ -77,12 +94,19 @@ public:
 
     ssize_t write(const char *ptr, size_t size) override
     {
-        if (!is_writable())
+        const int64_t now = nowMs();
+        if (m_writeStart == 0)
+            m_writeStart = now;
+        const int64_t deadline =
+            m_writeStart + m_pace.graceMs + int64_t(m_written * 1000 / std::max<size_t>(1, m_pace.bytesPerSecond));
+        if (now > deadline || !waitFor(m_sock, POLLOUT, int(std::min<int64_t>(m_pace.writeTimeoutMs, deadline - now))))
             return -1;
         ssize_t n;
         do {
             n = send(m_sock, ptr, size, MSG_NOSIGNAL);
         } while (n < 0 && errno == EINTR);
+        if (n > 0)
+            m_written += size_t(n);
         return n;
     }
 
@@ -144,7 +168,9 @@ private:
 
     int m_sock;
     int m_readTimeoutMs;
-    int m_writeTimeoutMs;
+    ReplyPace m_pace;
+    int64_t m_writeStart = 0; // when the reply began to leave
+    size_t m_written = 0;
     std::string m_buffer;
     size_t m_offset = 0;
     size_t m_readBefore = 0; // bytes read and dropped from the buffer
@@ -160,7 +186,8 @@ int HttpServer::currentSocket()
 }
 
 HttpServer::HttpServer(const GateLimits &limits, int workerCount)
-    : m_workers(std::make_unique<httplib::ThreadPool>(size_t(workerCount)))
+    : m_limits(limits)
+    , m_workers(std::make_unique<httplib::ThreadPool>(size_t(workerCount)))
 {
     // The library's own queue only passes accepted sockets to the gate.
     new_task_queue = [] { return new httplib::ThreadPool(1); };
@@ -177,6 +204,15 @@ HttpServer::~HttpServer()
     m_gate.reset();        // connections still being read close
 }
 
+int HttpServer::bindTo(const std::string &host, int port)
+{
+    const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
+    // The library listens with a queue of 5; a burst of connections would wait seconds to be accepted.
+    if (bound >= 0)
+        ::listen(svr_sock_, SOMAXCONN);
+    return bound;
+}
+
 bool HttpServer::process_and_close_socket(socket_t sock)
 {
     // Headers and body leave in separate writes; without this the second waits for a delayed ACK.
@@ -189,18 +225,20 @@ bool HttpServer::process_and_close_socket(socket_t sock)
 void HttpServer::serve(ReadyConnection connection)
 {
     servedSocket = connection.sock;
+    const size_t held = connection.bytes.size();
+    const ReplyPace pace{int(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000), m_limits.bodyGraceMs,
+                         m_limits.minBodyBytesPerSecond};
     ConnectionStream stream(connection.sock, std::move(connection.bytes),
-                            int(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000),
-                            int(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000));
+                            int(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000), pace);
     const auto prepare = [&stream](httplib::Request &request) {
         request.target = stream.rawTarget();
-        if (request.ranges.size() > 1)
-            request.ranges.clear();
+        request.ranges.clear();
     };
     const bool last = connection.served + 1 >= int(keep_alive_max_count_);
     bool closed = false;
     const bool ok = process_request(stream, last, closed, prepare);
     servedSocket = -1;
+    m_gate->finished(held);
     // A request the library refused before reading its body (a form over its
     // size) leaves the body unread: it must not be read as the next request.
     if (ok && !closed && !last && is_running() && stream.consumed(connection.requestBytes)) {

@@ -3,6 +3,7 @@
 #include "Accounts.h"
 #include "Catalogue.h"
 #include "Database.h"
+#include "MachineBinding.h"
 
 #include <QRegularExpression>
 
@@ -118,8 +119,9 @@ QString forcedRefusal(int status)
 
 } // namespace
 
-OrderBook::OrderBook(Database &db, int settleMs)
+OrderBook::OrderBook(Database &db, MachineBinding &machines, int settleMs)
     : m_db(db)
+    , m_machines(machines)
     , m_settleMs(qMax(1, settleMs))
 {
 }
@@ -154,7 +156,7 @@ OrderBook::Answer OrderBook::submit(const Account &account, const Wire::Params &
         return refused(account.forceStatus, forcedRefusal(account.forceStatus));
     if (params.value(QStringLiteral("paypass")) != account.paypass)
         return refused(1, QStringLiteral("交易密码错误"));
-    if (!account.mac.isEmpty() && params.value(QStringLiteral("mac")) != account.mac)
+    if (!account.mac.isEmpty() && !m_machines.matches(account, params.value(QStringLiteral("mac"))))
         return refused(205, QStringLiteral("本帐号已绑定其他电脑,不能在本机下单"));
     if (!account.ukey.isEmpty() && params.value(QStringLiteral("ukey")) != account.ukey)
         return refused(205, QStringLiteral("未插入本帐号绑定的Vardo,不能下单"));

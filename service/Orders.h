@@ -5,6 +5,7 @@
 #include <QString>
 
 class Database;
+class MachineBinding;
 struct Account;
 
 // Orders from submission to their outcome. An accepted order is paid at
@@ -13,7 +14,7 @@ struct Account;
 class OrderBook
 {
 public:
-    OrderBook(Database &db, int settleMs);
+    OrderBook(Database &db, MachineBinding &machines, int settleMs);
 
     struct Answer
     {
@@ -43,6 +44,7 @@ private:
     void pending(qint64 submitMs);
 
     Database &m_db;
+    MachineBinding &m_machines;
     qint64 m_settleMs;
     qint64 m_nextDueMs = 0;
 };

@@ -25,6 +25,7 @@ const char *reason(int status)
     case 408: return "Request Timeout";
     case 413: return "Payload Too Large";
     case 414: return "URI Too Long";
+    case 415: return "Unsupported Media Type";
     case 431: return "Request Header Fields Too Large";
     case 501: return "Not Implemented";
     default: return "Service Unavailable";
@@ -78,6 +79,7 @@ struct RequestGate::Reading
     bool lengthGiven = false;
     std::string contentLength;
     bool chunked = false;
+    bool encoded = false; // a Content-Encoding other than identity
     size_t expectLine = std::string::npos; // where an "Expect: 100-continue" line begins
     size_t expectLength = 0;
 };
@@ -119,6 +121,19 @@ void RequestGate::adopt(int sock, std::string bytes, int served)
     wake();
 }
 
+void RequestGate::finished(size_t bytes)
+{
+    m_handedBytes -= bytes;
+}
+
+// Requests waiting for a worker or being answered stay counted in the
+// buffered bytes until finished(), so that held workers cannot let them pile up.
+void RequestGate::handOver(Reading &reading)
+{
+    m_handedBytes += reading.bytes.size();
+    m_handoff({reading.sock, std::move(reading.bytes), reading.requestBytes, reading.served});
+}
+
 void RequestGate::wake()
 {
     const char byte = 1;
@@ -156,7 +171,7 @@ void RequestGate::takeAdopted(int64_t now)
         reading->deadline = now + m_limits.idleTimeoutMs;
         const Verdict verdict = reading->bytes.empty() ? Verdict::Wait : examine(*reading, now);
         if (verdict == Verdict::Ready)
-            m_handoff({reading->sock, std::move(reading->bytes), reading->requestBytes, reading->served});
+            handOver(*reading);
         else if (verdict == Verdict::Wait)
             m_reading.push_back(std::move(reading));
     }
@@ -172,7 +187,7 @@ void RequestGate::run()
         polled.clear();
         polled.push_back({m_wakePipe[0], POLLIN, 0});
         int64_t next = now + 1000;
-        m_bufferedBytes = 0;
+        m_bufferedBytes = m_handedBytes;
         for (const auto &reading : m_reading) {
             polled.push_back({reading->sock, POLLIN, 0});
             next = std::min(next, reading->deadline);
@@ -208,7 +223,7 @@ void RequestGate::run()
                 continue;
             }
             if (verdict == Verdict::Ready)
-                m_handoff({reading->sock, std::move(reading->bytes), reading->requestBytes, reading->served});
+                handOver(*reading);
         }
         m_reading.swap(still);
     }
@@ -268,6 +283,8 @@ RequestGate::Verdict RequestGate::examine(Reading &reading, int64_t now)
                 reading.contentLength = value;
             } else if (headerValue(line, "Transfer-Encoding", value)) {
                 reading.chunked = true;
+            } else if (headerValue(line, "Content-Encoding", value)) {
+                reading.encoded = reading.encoded || (!value.empty() && strcasecmp(value.c_str(), "identity") != 0);
             } else if (headerValue(line, "Expect", value) && strcasecmp(value.c_str(), "100-continue") == 0) {
                 reading.expectLine = reading.scanned;
                 reading.expectLength = end + 1 - reading.scanned;
@@ -280,6 +297,9 @@ RequestGate::Verdict RequestGate::examine(Reading &reading, int64_t now)
         // The header block is whole: frame the body.
         if (reading.chunked)
             return refuse(reading, 501);
+        // The library would inflate such a body whole before any limit applies; no client compresses one.
+        if (reading.encoded)
+            return refuse(reading, 415);
         size_t length = 0;
         if (reading.lengthGiven) {
             if (reading.contentLength.empty() || reading.contentLength.size() > 12

@@ -38,9 +38,11 @@ struct ReadyConnection
 
 // Reads requests before any worker is spent on them. One thread polls every
 // connection that is waiting for a request or still sending one, holds each
-// to the limits (refusing with 400, 408, 413, 414, 431, 501 or 503 and closing
+// to the limits (refusing with 400, 408, 413, 414, 415, 431, 501 or 503 and closing
 // it) and hands over only connections whose request has fully arrived. A slow
-// or idle client so costs a socket and its few bytes, never a worker.
+// or idle client so costs a socket and its few bytes, never a worker. The
+// bytes buffered for all connections together, including requests handed over
+// and not yet answered, stay within maxBufferedBytes.
 class RequestGate
 {
 public:
@@ -53,6 +55,8 @@ public:
 
     // Takes over a connection, with bytes already read from it.
     void adopt(int sock, std::string bytes = {}, int served = 0);
+    // A request handed over (its bytes when handed) has been answered.
+    void finished(size_t bytes);
 
 private:
     struct Reading;
@@ -63,6 +67,7 @@ private:
     Verdict readFrom(Reading &reading, int64_t now);
     Verdict examine(Reading &reading, int64_t now);
     Verdict refuse(Reading &reading, int status);
+    void handOver(Reading &reading);
     void wake();
 
     const GateLimits m_limits;
@@ -71,6 +76,7 @@ private:
     std::vector<std::unique_ptr<Reading>> m_adopted; // under m_lock
     std::vector<std::unique_ptr<Reading>> m_reading; // the gate's thread only
     size_t m_bufferedBytes = 0;                      // the gate's thread only, counted each round
+    std::atomic<size_t> m_handedBytes{0};            // of requests handed over and not yet answered
     int m_wakePipe[2] = {-1, -1};
     std::atomic<bool> m_stopping{false};
     std::thread m_thread;

@@ -1,5 +1,7 @@
 #include "RequestLog.h"
 
+#include "SecretMask.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,29 +11,73 @@
 #include <memory>
 #include <stdexcept>
 
+#include <strings.h>
+
+namespace {
+
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QByteArray maskedHeader(const std::string &name, const std::string &value)
+{
+    if (strcasecmp(name.c_str(), "Cookie") == 0)
+        return SecretMask::cookie(value);
+    if (strcasecmp(name.c_str(), "Referer") == 0)
+        return SecretMask::address(value);
+    return QByteArray::fromStdString(value);
+}
+
+} // namespace
+
 RequestLog::RequestLog(const QString &file)
     : m_file(file)
 {
-    if (!file.isEmpty() && !m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.isEmpty() && !openFile())
         throw std::runtime_error("cannot write the request log " + file.toStdString());
+}
+
+// Readable by this user alone: the log holds what clients sent.
+bool RequestLog::openFile()
+{
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append, OwnerOnly) || !m_file.setPermissions(OwnerOnly))
+        return false;
+    m_fileBytes = m_file.size();
+    return true;
+}
+
+// The file keeps at least the newest MaxBytes: beyond that it moves to FILE.1
+// (replacing the one before) and a new one begins.
+void RequestLog::appendToFile(const QByteArray &line)
+{
+    if (m_fileBytes > 0 && m_fileBytes + line.size() > MaxBytes) {
+        const QString older = m_file.fileName() + QStringLiteral(".1");
+        m_file.close();
+        QFile::remove(older);
+        QFile::rename(m_file.fileName(), older);
+        if (!openFile())
+            return;
+    }
+    m_file.write(line);
+    m_file.flush();
+    m_fileBytes += line.size();
 }
 
 void RequestLog::record(const httplib::Request &request)
 {
     const QByteArray target = QByteArray::fromStdString(request.target);
     const qsizetype question = target.indexOf('?');
-    const QByteArray body = QByteArray::fromRawData(request.body.data(), qsizetype(std::min<size_t>(request.body.size(), MaxBodyBytes)));
+    const QByteArray body = SecretMask::form(
+        QByteArrayView(request.body.data(), qsizetype(std::min<size_t>(request.body.size(), MaxBodyBytes))));
 
     QJsonObject headers;
     for (const auto &header : request.headers)
-        headers.insert(QString::fromLatin1(header.first), QString::fromLatin1(header.second));
+        headers.insert(QString::fromLatin1(header.first), QString::fromLatin1(maskedHeader(header.first, header.second)));
 
     QJsonObject entry{
         {"time", QDateTime::currentDateTime().toString(Qt::ISODateWithMs)},
         {"port", request.local_port},
         {"method", QString::fromLatin1(request.method)},
         {"path", QString::fromLatin1(question < 0 ? target : target.left(question))},
-        {"query", QString::fromLatin1(question < 0 ? QByteArray() : target.mid(question + 1))},
+        {"query", QString::fromLatin1(question < 0 ? QByteArray() : SecretMask::form(target.sliced(question + 1)))},
         {"body_base64", QString::fromLatin1(body.toBase64())},
         // Latin-1 keeps every byte as one character: toLatin1() gives the bytes back.
         {"body", QString::fromLatin1(body)},
@@ -49,10 +95,8 @@ void RequestLog::record(const httplib::Request &request)
         m_bytes -= m_entries.first().size();
         m_entries.removeFirst();
     }
-    if (m_file.isOpen()) {
-        m_file.write(json + '\n');
-        m_file.flush();
-    }
+    if (m_file.isOpen())
+        appendToFile(json + '\n');
 }
 
 namespace {

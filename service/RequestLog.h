@@ -11,9 +11,12 @@
 
 // Every request as it arrived (listener port, method, path, query, body
 // bytes), kept in memory for /_admin/requests and, when a file is given,
-// appended to it as one JSON object a line. Memory is bounded twice: the
-// newest MaxEntries entries within MaxBytes of JSON; a body beyond
-// MaxBodyBytes is kept cut, with "body_length" giving its whole length.
+// appended to it as one JSON object a line (the file readable by this user
+// alone). Secret values are kept masked (SecretMask): in the query, the body,
+// the Cookie and the Referer. Memory is bounded twice: the newest MaxEntries
+// entries within MaxBytes of JSON; a body beyond MaxBodyBytes is kept cut,
+// with "body_length" giving its whole length. The file holds at most MaxBytes
+// before it moves to FILE.1 and a new one begins.
 class RequestLog
 {
 public:
@@ -29,9 +32,13 @@ public:
     void clear();
 
 private:
+    bool openFile();
+    void appendToFile(const QByteArray &line);
+
     mutable std::mutex m_lock;
     QList<QByteArray> m_entries; // compact JSON objects
     qsizetype m_bytes = 0;
     QFile m_file;
+    qint64 m_fileBytes = 0;
     qint64 m_sequence = 0;
 };

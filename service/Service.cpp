@@ -4,6 +4,7 @@
 #include "Call.h"
 #include "HttpServer.h"
 #include "Schema.h"
+#include "SecretMask.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -51,6 +52,14 @@ void garble(httplib::Response &response)
 
 void cutOff(httplib::Response &response)
 {
+    if (response.content_provider_) { // a file sent piece by piece: its first half
+        const size_t half = response.content_length_ / 2;
+        response.content_provider_ = [provide = response.content_provider_, half](size_t offset, size_t length,
+                                                                                  httplib::DataSink &sink) {
+            return offset < half && provide(offset, std::min(length, half - offset), sink);
+        };
+        return;
+    }
     auto body = std::make_shared<std::string>(std::move(response.body));
     response.body.clear();
     const std::string type = response.get_header_value("Content-Type");
@@ -65,9 +74,10 @@ void cutOff(httplib::Response &response)
 Service::Service(const Options &options)
     : m_options(options)
     , m_db(databasePath(options.dataDir))
-    , m_orders(m_db, options.settleMs)
     , m_requestLog(options.requestLog)
     , m_loginThrottle(options.loginFailures, options.limitWindowS)
+    , m_machines(options.loginFailures, options.limitWindowS)
+    , m_orders(m_db, m_machines, options.settleMs)
     , m_update(options.updateFile, options.updateKey)
 {
     prepareDatabase(m_db);
@@ -141,13 +151,20 @@ void Service::route(const QString &path, const httplib::Request &request, httpli
         return;
     }
 
+    // Parameters are read before the lock, so that a large form holds up nobody else.
+    Call call(request, response);
+    if (call.tooManyParams()) {
+        errorPage(response, 413, QStringLiteral("413 参数过多"),
+                  QStringLiteral("一个请求最多带%1个参数。").arg(Call::MaxParams));
+        return;
+    }
     std::lock_guard guard(m_lock);
     try {
         m_orders.advance();
-        Call call(request, response);
         route->handler(call);
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "error: %s %s: %s\n", request.method.c_str(), request.target.c_str(), error.what());
+        std::fprintf(stderr, "error: %s %s: %s\n", request.method.c_str(),
+                     SecretMask::address(request.target).constData(), error.what());
         errorPage(response, 500, QStringLiteral("500 内部服务器错误"), QStringLiteral("服务器处理请求时出错。"));
     }
 }

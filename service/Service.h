@@ -2,7 +2,9 @@
 
 #include "Database.h"
 #include "Faults.h"
-#include "LoginThrottle.h"
+#include "FileReplies.h"
+#include "FailureThrottle.h"
+#include "MachineBinding.h"
 #include "Options.h"
 #include "Orders.h"
 #include "RequestLog.h"
@@ -28,19 +30,23 @@ public:
     OrderBook &orders() { return m_orders; }
     RequestLog &requestLog() { return m_requestLog; }
     Faults &faults() { return m_faults; }
-    LoginThrottle &loginThrottle() { return m_loginThrottle; }
+    FailureThrottle &loginThrottle() { return m_loginThrottle; }
+    MachineBinding &machines() { return m_machines; }
     const UpdatePackage &update() const { return m_update; }
+    FileReplies &downloads() { return m_downloads; }
 
 private:
     void route(const QString &path, const httplib::Request &request, httplib::Response &response);
 
     Options m_options;
     Database m_db;
-    OrderBook m_orders;
     RequestLog m_requestLog;
     Faults m_faults;
-    LoginThrottle m_loginThrottle;
+    FailureThrottle m_loginThrottle;
+    MachineBinding m_machines;
+    OrderBook m_orders;
     UpdatePackage m_update;
+    FileReplies m_downloads{8}; // a third of the workers
     Router m_router;
     std::mutex m_lock;
 };

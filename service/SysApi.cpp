@@ -31,7 +31,10 @@ void version(Call &call, Service &service)
 
 void download(Call &call, Service &service)
 {
-    call.bytes(service.update().bytes(), "application/octet-stream");
+    const UpdatePackage &update = service.update();
+    const auto read = [&update](qint64 offset, qint64 length) { return update.read(offset, length); };
+    if (!service.downloads().send(call.request(), call.response(), update.size(), "application/octet-stream", read))
+        call.page(QStringLiteral("503 服务器繁忙"), QStringLiteral("<p>下载的人太多,请稍后再试。</p>"), 503);
 }
 
 void serverTest(Call &call, Database &)

@@ -5,6 +5,8 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <stdexcept>
 
@@ -55,11 +57,28 @@ QByteArray sign(EVP_PKEY *key, const QByteArray &data)
 } // namespace
 
 UpdatePackage::UpdatePackage(const QString &filePath, const QString &keyPath)
-    : m_bytes(filePath.isEmpty() ? standInExecutable() : readFile(filePath))
+    : m_file(filePath)
+    , m_standIn(filePath.isEmpty() ? standInExecutable() : QByteArray())
 {
+    if (!filePath.isEmpty() && !m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw std::runtime_error("cannot read " + filePath.toStdString());
+    const QByteArray bytes = filePath.isEmpty() ? m_standIn : m_file.readAll();
+    m_size = bytes.size();
     if (keyPath.isEmpty())
         return;
     const Key key = loadKey(keyPath);
-    m_signature = sign(key.get(), m_bytes);
-    m_wrongSignature = sign(key.get(), m_bytes + "tampered");
+    m_signature = sign(key.get(), bytes);
+    m_wrongSignature = sign(key.get(), bytes + "tampered");
+}
+
+QByteArray UpdatePackage::read(qint64 offset, qint64 length) const
+{
+    length = qBound<qint64>(0, length, m_size - offset);
+    if (!m_file.isOpen())
+        return m_standIn.mid(offset, length);
+    // pread leaves the file's position alone, so that downloads may read at once.
+    QByteArray piece(length, Qt::Uninitialized);
+    const ssize_t n = pread(m_file.handle(), piece.data(), size_t(length), off_t(offset));
+    piece.truncate(n < 0 ? 0 : qsizetype(n));
+    return piece;
 }

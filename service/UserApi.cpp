@@ -17,7 +17,7 @@ void login(Call &call, Service &service)
     const auto account = Accounts::byLoginName(db, loginname);
     if (!account)
         return call.reply(Tags::status(1, QStringLiteral("用户名或密码错误")));
-    LoginThrottle &throttle = service.loginThrottle();
+    FailureThrottle &throttle = service.loginThrottle();
     const qint64 now = Wire::nowMs();
     if (!throttle.allows(account->id, now))
         return call.reply(Tags::status(1, QStringLiteral("密码错误次数过多,请%1分钟后再试").arg(throttle.windowMinutes())));
@@ -37,21 +37,21 @@ void login(Call &call, Service &service)
 }
 
 // "0" not bound, "1" bound to the machine that asks, "2" bound to another one.
-QString machineState(const Account &account, const QString &mac)
+QString machineState(Service &service, const Account &account, const QString &mac)
 {
     if (account.mac.isEmpty())
         return QStringLiteral("0");
-    return account.mac.compare(mac, Qt::CaseInsensitive) == 0 ? QStringLiteral("1") : QStringLiteral("2");
+    return service.machines().matches(account, mac) ? QStringLiteral("1") : QStringLiteral("2");
 }
 
-void information(Call &call, Database &db)
+void information(Call &call, Service &service)
 {
-    const auto account = requireSession(call, db);
+    const auto account = requireSession(call, service.db());
     if (!account)
         return;
     Tags tags = Tags::status(0);
     tags.add("loginname", account->loginname)
-        .add("mac", machineState(*account, call.param("mac")))
+        .add("mac", machineState(service, *account, call.param("mac")))
         .add("ukey", account->ukey.isEmpty() ? 0 : 1)
         .add("userlevel", account->level)
         .add("userpic", call.baseUrl() + QStringLiteral("/static/avatar.png"))
@@ -84,8 +84,9 @@ void pickPoints(Call &call, Database &db)
                    .add("picktime", account->lastPick.isEmpty() ? QStringLiteral("-") : account->lastPick));
 }
 
-void safeBind(Call &call, Database &db)
+void safeBind(Call &call, Service &service)
 {
+    Database &db = service.db();
     const auto account = requireSession(call, db);
     if (!account)
         return;
@@ -100,11 +101,15 @@ void safeBind(Call &call, Database &db)
     const QString bound = machine ? account->mac : account->ukey;
     const char *update = machine ? "UPDATE accounts SET mac = ? WHERE id = ?" : "UPDATE accounts SET ukey = ? WHERE id = ?";
     const QString what = machine ? QStringLiteral("硬件地址") : QStringLiteral("Vardo");
+    // Asked only of a bound account; wrong machine addresses count against it.
+    const auto isBound = [&] {
+        return machine ? service.machines().matches(*account, data) : bound.compare(data, Qt::CaseInsensitive) == 0;
+    };
 
     if (type == 1 || type == 2) {
         if (!(machine ? machineShape : keyShape).match(data).hasMatch())
             return call.reply(Tags::status(1, QStringLiteral("%1格式不正确,无法绑定").arg(what)));
-        if (!bound.isEmpty() && bound.compare(data, Qt::CaseInsensitive) != 0)
+        if (!bound.isEmpty() && !isBound())
             return call.reply(Tags::status(1, QStringLiteral("帐号已绑定其他%1,请先解除绑定").arg(what)));
         db.run(update, machine ? data.toUpper() : data, account->id);
         return call.reply(Tags::status(0, QStringLiteral("绑定成功")));
@@ -112,7 +117,7 @@ void safeBind(Call &call, Database &db)
     if (bound.isEmpty())
         return call.reply(Tags::status(1, QStringLiteral("帐号未绑定%1").arg(what)));
     // Removing a binding away from the bound machine or key needs a fresh SMS check.
-    if (bound.compare(data, Qt::CaseInsensitive) != 0 && !account->smsVerified())
+    if (!isBound() && !account->smsVerified())
         return call.reply(Tags::status(222, QStringLiteral("非绑定%1上解除绑定,需要短信验证").arg(machine ? QStringLiteral("主机") : QStringLiteral("Vardo"))));
     db.run(update, QString(), account->id);
     call.reply(Tags::status(0, QStringLiteral("解除绑定成功")));
@@ -176,10 +181,12 @@ void addUserApi(Router &router, Service &service)
 {
     Database &db = service.db();
     router.add(QStringLiteral("/api/user/login.asp"), Router::GetOrPost, [&service](Call &call) { login(call, service); });
-    router.add(QStringLiteral("/api/user/information.asp"), Router::GetOrPost, withDatabase(db, information));
+    router.add(QStringLiteral("/api/user/information.asp"), Router::GetOrPost,
+               [&service](Call &call) { information(call, service); });
     router.add(QStringLiteral("/api/user/balance.asp"), Router::GetOrPost, withDatabase(db, balance));
     router.add(QStringLiteral("/api/user/pickjf.asp"), Router::GetOrPost, withDatabase(db, pickPoints));
-    router.add(QStringLiteral("/api/user/safebind.asp"), Router::GetOrPost, withDatabase(db, safeBind));
+    router.add(QStringLiteral("/api/user/safebind.asp"), Router::GetOrPost,
+               [&service](Call &call) { safeBind(call, service); });
     router.add(QStringLiteral("/api/user/smscheck.asp"), Router::GetOrPost,
                [&service](Call &call) { smsCheck(call, service); });
     router.add(QStringLiteral("/api/user/phonebook.asp"), Router::Post, withDatabase(db, phoneBook));

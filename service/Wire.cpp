@@ -9,15 +9,22 @@
 
 namespace Wire {
 
-Params Params::parse(const QByteArray &encoded)
+std::optional<Params> Params::parse(const QByteArray &encoded, qsizetype most)
 {
     Params params;
-    for (const QByteArray &pair : encoded.split('&')) {
+    for (qsizetype start = 0; start <= encoded.size();) {
+        qsizetype end = encoded.indexOf('&', start);
+        if (end < 0)
+            end = encoded.size();
+        const QByteArrayView pair(encoded.constData() + start, end - start);
+        start = end + 1;
         const qsizetype equals = pair.indexOf('=');
-        const QByteArray rawKey = (equals < 0 ? pair : pair.left(equals)).trimmed();
+        const QByteArray rawKey = (equals < 0 ? pair : pair.first(equals)).trimmed().toByteArray();
         if (rawKey.isEmpty())
             continue;
-        const QByteArray rawValue = equals < 0 ? QByteArray() : pair.mid(equals + 1).trimmed();
+        if (++params.m_count > most)
+            return std::nullopt;
+        const QByteArray rawValue = equals < 0 ? QByteArray() : pair.sliced(equals + 1).trimmed().toByteArray();
         const QString key = Gbk::decode(percentDecode(rawKey)).toLower();
         if (!params.m_values.contains(key))
             params.m_values.insert(key, Gbk::decode(percentDecode(rawValue)));
@@ -27,6 +34,7 @@ Params Params::parse(const QByteArray &encoded)
 
 void Params::merge(const Params &other)
 {
+    m_count += other.m_count;
     for (auto it = other.m_values.cbegin(); it != other.m_values.cend(); ++it) {
         if (!m_values.contains(it.key()))
             m_values.insert(it.key(), it.value());

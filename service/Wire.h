@@ -17,8 +17,11 @@ namespace Wire {
 class Params
 {
 public:
-    static Params parse(const QByteArray &encoded);
+    // Nothing when the text holds more than `most` parameters (repeated keys
+    // count each time): reading stops there, so a huge form costs little.
+    static std::optional<Params> parse(const QByteArray &encoded, qsizetype most);
     void merge(const Params &other); // keeps existing keys
+    qsizetype count() const { return m_count; } // parameters read, repeated keys included
 
     bool has(const QString &key) const { return m_values.contains(key.toLower()); }
     QString value(const QString &key) const { return m_values.value(key.toLower()); }
@@ -29,6 +32,7 @@ public:
 
 private:
     QHash<QString, QString> m_values;
+    qsizetype m_count = 0;
 };
 
 // "%D6%D0" → bytes; "+" is a blank. Broken escapes are kept as written.

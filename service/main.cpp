@@ -49,8 +49,7 @@ int main(int argc, char **argv)
         };
         server->Get(".*", handle).Post(".*", handle).Put(".*", handle).Patch(".*", handle).Delete(".*", handle);
         const std::string host = listener.host.toStdString();
-        const int port = listener.port == 0 ? server->bind_to_any_port(host)
-                                            : (server->bind_to_port(host, listener.port) ? listener.port : -1);
+        const int port = server->bindTo(host, listener.port);
         if (port < 0) {
             std::fprintf(stderr, "tovalu-service: cannot listen on %s:%d\n", host.c_str(), listener.port);
             return 1;

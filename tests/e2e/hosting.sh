@@ -55,7 +55,7 @@ session() {
 after_session() {
   local switches
   switches=$(grep '"path":"/api/monitor/runoff.asp"' "$work/requests.jsonl")
-  echo "$switches" | sed -n 1p | grep -q "openid=TB10001&mainkey=$KEYWORD&switch=1&.*&paypass=49ba59abbe56e057" ||
+  echo "$switches" | sed -n 1p | grep -q "openid=TB10001&mainkey=$KEYWORD&switch=1&.*&paypass=hidden-16-58fc264a" ||
     fail "the start did not carry the shop, keyword and password digest"
   echo "$switches" | sed -n 2p | grep -q "openid=1&mainkey=$KEYWORD&switch=0&" || fail "the stop did not send shop 1"
   echo "e2e: the hosting's screenshots are in $artifacts"

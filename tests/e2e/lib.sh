@@ -30,12 +30,15 @@ requests_to() {
   grep -c "\"path\":\"$1\"" "$work/requests.jsonl" 2>/dev/null || true
 }
 
-# Posts the body of the client's first request to path $1 again, as the
-# client's own session, and prints the service's reply (GBK bytes).
+# Posts to path $1 as the client's account (demo) and prints the service's
+# reply (GBK bytes). The request log keeps the client's own token masked, so
+# the account signs in for a session of its own.
 ask_as_client() {
-  local body
-  body=$(grep -m 1 "\"path\":\"$1\"" "$work/requests.jsonl" | sed -E 's/.*"body":"([^"]*)".*/\1/')
-  curl -s --data "$body" "http://$host$1"
+  local login userid token
+  login=$(curl -s "http://$host/api/user/login.asp?loginname=demo&password=49ba59abbe56e057&ver=167")
+  userid=$(echo "$login" | LC_ALL=C sed -nE 's/.*<userid>([^<]*)<.*/\1/p')
+  token=$(echo "$login" | LC_ALL=C sed -nE 's/.*<token>([^<]*)<.*/\1/p')
+  curl -s --data "userid=$userid&token=$token" "http://$host$1"
 }
 
 # Waits up to $2 seconds until the request log holds more than $3 requests to path $1.

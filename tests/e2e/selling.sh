@@ -41,7 +41,7 @@ session() {
 
 after_session() {
   grep '"path":"/api/order/submit.asp"' "$work/requests.jsonl" |
-    grep -q "account=$NUMBER&amount=10&seprice=10.00&partner=0&paypass=49ba59abbe56e057" ||
+    grep -q "account=$NUMBER&amount=10&seprice=10.00&partner=0&paypass=hidden-16-58fc264a" ||
     fail "the submission did not carry the number, amount, sell price and password digest"
   grep '"path":"/api/order/check.asp"' "$work/requests.jsonl" | grep -q '"body":"UserId = 10001' ||
     fail "the poll did not ask about the account's orders"

@@ -3,6 +3,7 @@
 // A tovalu-service for one test, and reading what the client sent it.
 
 #include "GuiFixture.h"
+#include "LoggedSecret.h"
 #include "ServiceProcess.h"
 
 #include "account/FormLogin.h"

@@ -77,7 +77,7 @@ void TestAccountPanel::hideShowAndRefresh()
     QCOMPARE(refreshes.size(), 1);
     QCOMPARE(refreshes[0].method, QStringLiteral("POST"));
     QCOMPARE(refreshes[0].body, QStringLiteral("UserId = %1&token=%2")
-                                    .arg(client.session().SessionUserId, client.session().SessionToken)
+                                    .arg(client.session().SessionUserId, loggedSecret(client.session().SessionToken))
                                     .toLatin1());
 }
 
@@ -143,7 +143,7 @@ void TestAccountPanel::refreshPoints()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].method, QStringLiteral("GET"));
     QCOMPARE(asked[0].query, QStringLiteral("userid=%1&token=%2")
-                                 .arg(client.session().SessionUserId, client.session().SessionToken));
+                                 .arg(client.session().SessionUserId, loggedSecret(client.session().SessionToken)));
 
     // A reply without points (an error page) leaves the label as it was.
     m_service->admin(QStringLiteral("faults?path=/api/user/information.asp&kind=error500&count=1"));

@@ -302,7 +302,7 @@ void TestFormConFirm::numberInformation()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().method, QStringLiteral("GET"));
     QCOMPARE(sent.first().query, QStringLiteral("userid=10001&token=%1&mobile=%2")
-                                     .arg(client.session().SessionToken, QString(number).remove(QLatin1Char('-'))));
+                                     .arg(loggedSecret(client.session().SessionToken), QString(number).remove(QLatin1Char('-'))));
 
     // One query for each opening; the animation leaves a result alone.
     QTest::mouseClick(dialog.MbInfo, Qt::LeftButton);

@@ -106,12 +106,12 @@ void TestHosting::opening()
     const auto state = sentTo(*m_service, QStringLiteral("/api/monitor/third.asp"));
     QCOMPARE(state.size(), 1);
     QCOMPARE(state[0].method, QStringLiteral("POST"));
-    QCOMPARE(state[0].body, QByteArray("userid=10001&token=") + token().toLatin1());
+    QCOMPARE(state[0].body, QByteArray("userid=10001&token=") + loggedSecret(token()).toLatin1());
 
     const auto records = sentTo(*m_service, QStringLiteral("/api/monitor/offlist.asp"));
     QCOMPARE(records.size(), 1);
     const QDate today = QDate::currentDate();
-    QCOMPARE(records[0].body, QByteArray("userid=10001&token=") + token().toLatin1() + "&pagesize=100&starttime="
+    QCOMPARE(records[0].body, QByteArray("userid=10001&token=") + loggedSecret(token()).toLatin1() + "&pagesize=100&starttime="
                                   + today.addDays(-6).toString(QStringLiteral("yyyy-MM-dd")).toLatin1()
                                   + "%2000:00:00&endtime=" + today.toString(QStringLiteral("yyyy-MM-dd")).toLatin1()
                                   + "%2023:59:59");
@@ -217,8 +217,8 @@ void TestHosting::startAndStop()
     QCOMPARE(sent[0].method, QStringLiteral("GET"));
     QCOMPARE(sent[0].query, QStringLiteral("userid=10001&token=%1&openid=TB10001&mainkey=%B5%E7%C4%D4&switch=1"
                                            "&norepeat=1&noloss=0&onlysix=0&autoclose=0&autorate=1"
-                                           "&paypass=49ba59abbe56e057")
-                                .arg(token()));
+                                           "&paypass=hidden-16-58fc264a")
+                                .arg(loggedSecret(token())));
     QCOMPARE(form.OffStatus->text(), QStringLiteral("已托管"));
     QCOMPARE(form.CommandOK->text(), QStringLiteral("停止托管"));
     QVERIFY(!form.Offlist->isEnabled());
@@ -247,8 +247,8 @@ void TestHosting::startAndStop()
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent[1].query, QStringLiteral("userid=10001&token=%1&openid=1&mainkey=%B5%E7%C4%D4&switch=0"
                                            "&norepeat=1&noloss=0&onlysix=0&autoclose=0&autorate=1"
-                                           "&paypass=49ba59abbe56e057")
-                                .arg(token()));
+                                           "&paypass=hidden-16-58fc264a")
+                                .arg(loggedSecret(token())));
     QCOMPARE(form.OffStatus->text(), QStringLiteral("未托管"));
     QCOMPARE(form.CommandOK->text(), QStringLiteral("启动托管"));
     QVERIFY(form.Offlist->isEnabled());
@@ -282,7 +282,7 @@ void TestHosting::changeOfShopNeedsSms()
     const auto sms = sentTo(*m_service, QStringLiteral("/api/user/smscheck.asp"));
     QCOMPARE(sms.size(), 1);
     QCOMPARE(sms[0].method, QStringLiteral("GET"));
-    QCOMPARE(sms[0].query, QStringLiteral("userid=10001&token=%1").arg(token()));
+    QCOMPARE(sms[0].query, QStringLiteral("userid=10001&token=%1").arg(loggedSecret(token())));
 
     // A code that is not six digits is refused before any request.
     MessageBox::clearRecords();
@@ -296,7 +296,7 @@ void TestHosting::changeOfShopNeedsSms()
     form.SmsCommand->click();
     QCOMPARE(MessageBox::records().constFirst().text, QStringLiteral("短信验证成功,请继续刚才的操作!"));
     QCOMPARE(sentTo(*m_service, QStringLiteral("/api/user/smscheck.asp")).last().query,
-             QStringLiteral("userid=10001&token=%1&vcode=%2").arg(token(), m_service->lastSmsCode()));
+             QStringLiteral("userid=10001&token=%1&vcode=%2").arg(loggedSecret(token()), m_service->lastSmsCode()));
     QVERIFY(form.SmsText->isHidden());
 
     form.CommandOK->click();

@@ -175,11 +175,11 @@ void TestLogin::wireBytes()
     const QList<SentRequest> logins = sentTo(*m_service, QStringLiteral("/api/user/login.asp"));
     QCOMPARE(logins.size(), 2);
     QCOMPARE(logins[0].method, QStringLiteral("GET"));
-    QCOMPARE(logins[0].query, QStringLiteral("loginname=%B4%FA%C0%ED+a&password=49ba59abbe56e057&ver=167"));
-    QCOMPARE(logins[1].query, QStringLiteral("loginname=demo&password=49ba59abbe56e057&ver=167"));
+    QCOMPARE(logins[0].query, QStringLiteral("loginname=%B4%FA%C0%ED+a&password=hidden-16-58fc264a&ver=167"));
+    QCOMPARE(logins[1].query, QStringLiteral("loginname=demo&password=hidden-16-58fc264a&ver=167"));
 
     const QString identity = QStringLiteral("UserId = %1 & Token = %2")
-                                 .arg(client.session().SessionUserId, client.session().SessionToken);
+                                 .arg(client.session().SessionUserId, loggedSecret(client.session().SessionToken));
     QCOMPARE(client.session().SessionUserId, QStringLiteral("10001"));
     QCOMPARE(client.session().SessionToken.size(), 32);
 
@@ -383,7 +383,7 @@ void TestLogin::rememberedHash()
 
     const QList<SentRequest> logins = sentTo(*m_service, QStringLiteral("/api/user/login.asp"));
     QCOMPARE(logins.size(), 1);
-    QVERIFY(logins[0].query.contains(QStringLiteral("&password=") + sentHash + QStringLiteral("&")));
+    QVERIFY(logins[0].query.contains(QStringLiteral("&password=") + loggedSecret(sentHash) + QStringLiteral("&")));
     if (storedAfter == QLatin1String("-"))
         QCOMPARE(client.folder.get(IniKey::PassWord), stored);
     else

@@ -233,7 +233,7 @@ void TestOrderDetails::detailsThroughTheMenu()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].method, QStringLiteral("POST"));
     QCOMPARE(QString::fromLatin1(sent[0].body), QStringLiteral("userid=%1&token=%2&orderid=%3&history=%4")
-                                                    .arg(client.session().SessionUserId, client.session().SessionToken,
+                                                    .arg(client.session().SessionUserId, loggedSecret(client.session().SessionToken),
                                                          orderId, history));
 }
 
@@ -397,7 +397,7 @@ void TestOrderDetails::changes()
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].method, QStringLiteral("GET"));
         QCOMPARE(requests[0].query, QStringLiteral("userid=%1&token=%2&orderid=%3&history=0&%4=%5")
-                                        .arg(client.session().SessionUserId, client.session().SessionToken, orderId,
+                                        .arg(client.session().SessionUserId, loggedSecret(client.session().SessionToken), orderId,
                                              box.toLower(), sent));
     }
     const bool taken = refusal.isEmpty() && sent != QLatin1String("-");

@@ -169,7 +169,7 @@ void TestOrderListWindow::listAfterLogin()
     QCOMPARE(sent[0].method, QStringLiteral("POST"));
     const QDate today = QDate::currentDate();
     const QString body = QLatin1String("userid=") + client.session().SessionUserId + QLatin1String("&token=")
-        + client.session().SessionToken + QLatin1String("&pagesize=2000&account=&starttime=")
+        + loggedSecret(client.session().SessionToken) + QLatin1String("&pagesize=2000&account=&starttime=")
         + today.addDays(-1).toString(Qt::ISODate) + QLatin1String("+00%3A00%3A00&endtime=")
         + today.toString(Qt::ISODate) + QLatin1String("+23%3A59%3A59");
     QCOMPARE(QString::fromLatin1(sent[0].body), body);
@@ -224,7 +224,7 @@ void TestOrderListWindow::loadByDay()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(QString::fromLatin1(sent[0].body),
              QLatin1String("userid=") + client.session().SessionUserId + QLatin1String("&token=")
-                 + client.session().SessionToken + QLatin1String("&pagesize=2000&account=13&starttime=") + day
+                 + loggedSecret(client.session().SessionToken) + QLatin1String("&pagesize=2000&account=13&starttime=") + day
                  + QLatin1String("+00%3A00%3A00&endtime=") + day + QLatin1String("+23%3A59%3A59"));
     // The number filter is exact: no demo order is for the number "13".
     QCOMPARE(model(main).rowCount(), 0);
@@ -337,7 +337,7 @@ void TestOrderListWindow::pollMapping()
     QCOMPARE(sent[0].method, QStringLiteral("POST"));
     QCOMPARE(QString::fromLatin1(sent[0].body), QStringLiteral("UserId = %1&token=%2&orderid=%3&tranid=%4")
                                                     .arg(client.session().SessionUserId,
-                                                         client.session().SessionToken, orderId, tranId));
+                                                         loggedSecret(client.session().SessionToken), orderId, tranId));
 
     OrderListModel &rows = model(main);
     QCOMPARE(rows.cell(0, OrderListModel::Status), text);

@@ -209,7 +209,7 @@ void TestOrderSearch::searchLoadsTheList()
     const QString last = day.isEmpty() ? OrderDates::dayText(today) : day;
     QCOMPARE(QString::fromLatin1(sent[0].body),
              QLatin1String("userid=") + client.session().SessionUserId + QLatin1String("&token=")
-                 + client.session().SessionToken + QLatin1String("&pagesize=2000&account=") + sentNumber
+                 + loggedSecret(client.session().SessionToken) + QLatin1String("&pagesize=2000&account=") + sentNumber
                  + QLatin1String("&starttime=") + first + QLatin1String("+00%3A00%3A00&endtime=") + last
                  + QLatin1String("+23%3A59%3A59"));
 
@@ -242,7 +242,7 @@ void TestOrderSearch::pickerShowsMonthsWithTheirOrders()
     QTRY_COMPARE(sentTo(*m_service, kCountPath).size(), 1);
     QList<SentRequest> sent = sentTo(*m_service, kCountPath);
     QCOMPARE(sent[0].query, QStringLiteral("userid=%1&token=%2&showmonth=%3-%4")
-                                .arg(client.session().SessionUserId, client.session().SessionToken)
+                                .arg(client.session().SessionUserId, loggedSecret(client.session().SessionToken))
                                 .arg(today.year())
                                 .arg(today.month()));
 

@@ -288,7 +288,7 @@ void TestPhoneBookWindow::upload()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].method, QStringLiteral("POST"));
     QCOMPARE(sent[0].body, QStringLiteral("userid=%1&token=%2&optype=2&opdata=")
-                                   .arg(client->session().SessionUserId, client->session().SessionToken)
+                                   .arg(client->session().SessionUserId, loggedSecret(client->session().SessionToken))
                                    .toLatin1()
                                + "%D5%C5%C8%FD%2F13800000000+a%2Cb%2F010-62345678");
     const MessageBox::Record question = MessageBox::records().at(1);
@@ -317,7 +317,7 @@ void TestPhoneBookWindow::download()
     const auto sent = bookRequests();
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].body, QStringLiteral("userid=%1&token=%2&optype=1")
-                               .arg(client->session().SessionUserId, client->session().SessionToken)
+                               .arg(client->session().SessionUserId, loggedSecret(client->session().SessionToken))
                                .toLatin1());
     const Entries seeded{{"张三", "13912345678"}, {"李四", "13012345678"}, {"王五", "010-62345678"}};
     QCOMPARE(book->entries(), seeded);

@@ -196,7 +196,7 @@ void TestRecharge::tabRequests()
     const int shopid = products->currentData().toInt();
     QCOMPARE(queries(QStringLiteral("/api/item/gamedetail.asp")),
              QStringList{QStringLiteral("userid=%1&token=%2&shopid=%3")
-                             .arg(client.session().SessionUserId, client.session().SessionToken)
+                             .arg(client.session().SessionUserId, loggedSecret(client.session().SessionToken))
                              .arg(shopid)});
     for (int i = 0; i < 5; ++i)
         QCOMPARE(panel.FrameCZ[i]->isVisible(), i == tab);
@@ -264,7 +264,7 @@ void TestRecharge::phoneLookup()
     QTest::keyClicks(phone.Mobile, typed);
     leave(phone.Mobile, phone.ComboAmount);
     const QString prefix = QStringLiteral("userid=%1&token=%2&mobile=")
-                               .arg(client.session().SessionUserId, client.session().SessionToken);
+                               .arg(client.session().SessionUserId, loggedSecret(client.session().SessionToken));
     QCOMPARE(queries(QStringLiteral("/api/item/mbdetail.asp")),
              sent.isEmpty() ? QStringList() : QStringList{prefix + sent + QStringLiteral("&partner=0")});
     QCOMPARE(phone.Mobile->text(), sent.isEmpty() ? typed : sent);
@@ -323,7 +323,7 @@ void TestRecharge::dataPackLookup()
     leave(flow.FlowAccount, flow.FlowAmount);
     QCOMPARE(queries(QStringLiteral("/api/item/mbdetail.asp")),
              QStringList{QStringLiteral("userid=%1&token=%2&mobile=13012345678&partner=0&shoptype=4")
-                             .arg(client.session().SessionUserId, client.session().SessionToken)});
+                             .arg(client.session().SessionUserId, loggedSecret(client.session().SessionToken))});
     QCOMPARE(flow.Attribution2->text(), QStringLiteral("上海联通"));
     QCOMPARE(flow.FlowAmount->currentText(), QStringLiteral("5"));
     QCOMPARE(flow.MbPrice2->text(), QStringLiteral("4.75"));
@@ -351,7 +351,7 @@ void TestRecharge::channelChange()
     QVERIFY(!phone.findChild<QWidget *>(QStringLiteral("DisExchange"))->isHidden());
     QCOMPARE(queries(QStringLiteral("/api/item/mbdetail.asp")),
              QStringList{QStringLiteral("userid=%1&token=%2&mobile=13800138000&partner=5")
-                             .arg(client.session().SessionUserId, client.session().SessionToken)});
+                             .arg(client.session().SessionUserId, loggedSecret(client.session().SessionToken))});
     QCOMPARE(phone.ComboAmount->count(), 4);
     QCOMPARE(phone.MbPrice->text(), QStringLiteral("9.60"));
 
@@ -737,7 +737,7 @@ void TestRecharge::submitButtons_data()
     QTest::newRow("qq") << Tab::QQ << "123456" << "&shoptype=2&account=123456&amount=10&seprice=10.00&shopid=201"
                         << "123456";
     QTest::newRow("game with area") << Tab::GameWithArea << "abc"
-                                    << "&shoptype=3&account=abc&amount=15&seprice=15.00&shopid=304&paypass=49ba59abbe56e057&area=3041" << "abc";
+                                    << "&shoptype=3&account=abc&amount=15&seprice=15.00&shopid=304&paypass=hidden-16-58fc264a&area=3041" << "abc";
     QTest::newRow("batch") << Tab::Batch << "2个号码" << "&shoptype=1&account=13800138000&amount=1&partner=0"
                            << "13800138000";
 }
@@ -804,7 +804,7 @@ void TestRecharge::submitButtons()
     QTRY_COMPARE(sentTo(*m_service, QStringLiteral("/api/order/submit.asp")).size(), 1);
     const QString query = sentTo(*m_service, QStringLiteral("/api/order/submit.asp")).first().query;
     QVERIFY2(query.contains(sent), qPrintable(query));
-    QVERIFY2(query.contains(QStringLiteral("&paypass=49ba59abbe56e057&")), qPrintable(query));
+    QVERIFY2(query.contains(QStringLiteral("&paypass=hidden-16-58fc264a&")), qPrintable(query));
 
     const OrderListModel &rows = *client.main->orderList()->model();
     QCOMPARE(rows.cell(0, OrderListModel::Account), rowAccount);

@@ -61,9 +61,10 @@ private:
         dialog->show();
         return *dialog->FrameSafe;
     }
+    // The identity as the request log shows it.
     QString session() const
     {
-        return QStringLiteral("userid=10001&token=") + m_client->session().SessionToken;
+        return QStringLiteral("userid=10001&token=") + loggedSecret(m_client->session().SessionToken);
     }
     QStringList bindQueries() const
     {
@@ -297,7 +298,7 @@ private slots:
         QVERIFY(sent.ok);
         const QList<SentRequest> request = sentTo(*m_service, QStringLiteral("/api/user/smscheck.asp"));
         QCOMPARE(request.last().method, QStringLiteral("POST"));
-        QCOMPARE(request.last().body, ("UserId=10001&token=" + m_client->session().SessionToken).toLatin1());
+        QCOMPARE(request.last().body, ("UserId=10001&token=" + loggedSecret(m_client->session().SessionToken)).toLatin1());
 
         const QString code = m_service->lastSmsCode();
         typed.replace(QStringLiteral("CODE"), code);
@@ -314,7 +315,7 @@ private slots:
         const QList<SentRequest> checks = sentTo(*m_service, QStringLiteral("/api/user/smscheck.asp"));
         QCOMPARE(checks.size(), posted ? 1 : 0);
         if (posted)
-            QCOMPARE(checks.first().body, ("UserId=10001&token=" + m_client->session().SessionToken
+            QCOMPARE(checks.first().body, ("UserId=10001&token=" + loggedSecret(m_client->session().SessionToken)
                                            + "&sendtype=1&vcode=" + typed.trimmed())
                                               .toLatin1());
         QCOMPARE(dialog.isNull() || !dialog->isVisible(), closed);

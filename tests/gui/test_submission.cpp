@@ -176,27 +176,27 @@ void TestSubmission::requestOfEachKind_data()
 
     QTest::newRow("phone credit") << int(SubmitRequest::PhoneCredit)
                                   << "&shoptype=1&account=13912345678&amount=50&seprice=50.00&partner=1"
-                                     "&paypass=49ba59abbe56e057&source=PC&mac=3CD24FB0D6963F7D&ukey="
+                                     "&paypass=hidden-16-58fc264a&source=PC&mac=3CD24FB0D6963F7D&ukey="
                                   << "139-1234-5678";
     QTest::newRow("landline") << int(SubmitRequest::PhoneCredit) + 10
                               << "&shoptype=1&account=010-62345678&amount=50&seprice=50.00&partner=1"
-                                 "&paypass=49ba59abbe56e057&source=PC&mac=3CD24FB0D6963F7D&ukey="
+                                 "&paypass=hidden-16-58fc264a&source=PC&mac=3CD24FB0D6963F7D&ukey="
                               << "010-62345678";
     QTest::newRow("data pack") << int(SubmitRequest::DataPack)
                                << "&shoptype=4&account=13912345678&amount=50&seprice=50.00&partner=0"
-                                  "&paypass=49ba59abbe56e057&source=PC&mac=3CD24FB0D6963F7D&ukey="
+                                  "&paypass=hidden-16-58fc264a&source=PC&mac=3CD24FB0D6963F7D&ukey="
                                << "139-1234-5678";
     QTest::newRow("qq") << int(SubmitRequest::QQProduct)
                         << "&shoptype=2&account=123456&amount=10&seprice=10.00&shopid=201"
-                           "&paypass=49ba59abbe56e057&area=&source=PC&mac=3CD24FB0D6963F7D&ukey="
+                           "&paypass=hidden-16-58fc264a&area=&source=PC&mac=3CD24FB0D6963F7D&ukey="
                         << "123456";
     QTest::newRow("world of warcraft") << int(SubmitRequest::GameCard)
                                        << "&shoptype=3&account=a@b.cn%24abc&amount=15&seprice=15.00&shopid=301"
-                                          "&paypass=49ba59abbe56e057&area=&source=PC&mac=3CD24FB0D6963F7D&ukey="
+                                          "&paypass=hidden-16-58fc264a&area=&source=PC&mac=3CD24FB0D6963F7D&ukey="
                                        << "a@b.cn$abc";
     QTest::newRow("game with area") << int(SubmitRequest::GameCard) + 10
                                     << "&shoptype=3&account=%D5%CA%BA%C5&amount=10&seprice=10.00&shopid=303"
-                                       "&paypass=49ba59abbe56e057&area=3031&source=PC&mac=3CD24FB0D6963F7D&ukey="
+                                       "&paypass=hidden-16-58fc264a&area=3031&source=PC&mac=3CD24FB0D6963F7D&ukey="
                                     << "帐号";
 }
 
@@ -241,7 +241,7 @@ void TestSubmission::requestOfEachKind()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().method, QStringLiteral("GET"));
     const QString orderId = m_recorder.rows.first().orderid;
-    QCOMPARE(sent.first().query, QStringLiteral("userid=10001&token=") + token() + QStringLiteral("&orderid=") + orderId
+    QCOMPARE(sent.first().query, QStringLiteral("userid=10001&token=") + loggedSecret(token()) + QStringLiteral("&orderid=") + orderId
                                      + tail);
     if (kind == SubmitRequest::GameCard)
         QCOMPARE(m_recorder.rows.first().account, QStringLiteral("a@b.cn$abc"));
@@ -329,7 +329,7 @@ void TestSubmission::replies()
     } else {
         QCOMPARE(balanceCalls.size(), 1);
         QCOMPARE(balanceCalls.first().method, QStringLiteral("POST"));
-        QCOMPARE(balanceCalls.first().body, balanceBody + token().toLatin1());
+        QCOMPARE(balanceCalls.first().body, balanceBody + loggedSecret(token()).toLatin1());
     }
 }
 
@@ -362,7 +362,7 @@ void TestSubmission::phoneVerification()
     const auto sms = sentTo(*m_service, QStringLiteral("/api/user/smscheck.asp"));
     QCOMPARE(sms.size(), send ? 1 : 0);
     if (send) {
-        QCOMPARE(sms.first().body, QByteArray("UserId=10001&token=") + token().toLatin1());
+        QCOMPARE(sms.first().body, QByteArray("UserId=10001&token=") + loggedSecret(token()).toLatin1());
         QCOMPARE(records.size(), 2);
         QCOMPARE(records.at(1).text, QStringLiteral("验证码发送成功"));
         QCOMPARE(records.at(1).title, QStringLiteral("提示"));
@@ -462,9 +462,9 @@ void TestSubmission::batchOfHundred()
         QCOMPARE(m_recorder.rows.at(i).account, numbers.at(i));
         QCOMPARE(m_recorder.rows.at(i).operators, QStringLiteral("批量充值"));
         QCOMPARE(sent.at(i), QStringLiteral("userid=10001&token=%1&orderid=%2&shoptype=1&account=%3&amount=10"
-                                                  "&partner=0&paypass=49ba59abbe56e057&source=PC"
+                                                  "&partner=0&paypass=hidden-16-58fc264a&source=PC"
                                                   "&mac=3CD24FB0D6963F7D&ukey=")
-                                       .arg(token(), id, numbers.at(i)));
+                                       .arg(loggedSecret(token()), id, numbers.at(i)));
     }
     QCOMPARE(MessageBox::records().size(), 1);
 }

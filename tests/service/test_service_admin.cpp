@@ -1,3 +1,4 @@
+#include "LoggedSecret.h"
 #include "ServiceTestHelpers.h"
 
 #include <QElapsedTimer>
@@ -41,21 +42,24 @@ private slots:
 void TestServiceAdmin::requestLogKeepsTheBytesAsReceived_data()
 {
     QTest::addColumn<QByteArray>("method");
-    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("target"); // {t}: where a secret stands, logged masked
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("secret");
 
     QTest::newRow("login form with blanks") << QByteArray("POST") << QByteArray("/api/user/information.asp")
-                                            << QByteArray("UserId = 10001 & Token = abc & MAC = 0123456789ABCDEF");
+                                            << QByteArray("UserId = 10001 & Token = {t} & MAC = 0123456789ABCDEF")
+                                            << QByteArray("abc");
     QTest::newRow("refresh form") << QByteArray("POST") << QByteArray("/api/user/balance.asp")
-                                  << QByteArray("UserId = 10001&token=abc");
+                                  << QByteArray("UserId = 10001&token={t}") << QByteArray("abc");
     QTest::newRow("raw GBK bytes") << QByteArray("POST") << QByteArray("/api/user/phonebook.asp")
-                                   << QByteArray("userid=1&token=t&optype=2&opdata=\xd5\xc5\xc8\xfd/13912345678");
+                                   << QByteArray("userid=1&token={t}&optype=2&opdata=\xd5\xc5\xc8\xfd/13912345678")
+                                   << QByteArray("t");
     QTest::newRow("query with a second question mark")
-        << QByteArray("GET") << QByteArray("/api/user/gotxz.asp?userid=1&token=t&jumplink=/umc/notice/?id=3")
-        << QByteArray();
+        << QByteArray("GET") << QByteArray("/api/user/gotxz.asp?userid=1&token={t}&jumplink=/umc/notice/?id=3")
+        << QByteArray() << QByteArray("t");
     QTest::newRow("percent-encoded GBK") << QByteArray("GET")
-                                         << QByteArray("/api/user/login.asp?loginname=%D6%D0%CE%C4&password=x&ver=167")
-                                         << QByteArray();
+                                         << QByteArray("/api/user/login.asp?loginname=%D6%D0%CE%C4&password={t}&ver=167")
+                                         << QByteArray() << QByteArray("x");
 }
 
 void TestServiceAdmin::requestLogKeepsTheBytesAsReceived()
@@ -63,10 +67,14 @@ void TestServiceAdmin::requestLogKeepsTheBytesAsReceived()
     QFETCH(QByteArray, method);
     QFETCH(QByteArray, target);
     QFETCH(QByteArray, body);
+    QFETCH(QByteArray, secret);
 
     ServiceProcess service;
     QVERIFY(service.start());
-    service.request(method, QString::fromLatin1(target), body);
+    service.request(method, QString::fromLatin1(QByteArray(target).replace("{t}", secret)),
+                    QByteArray(body).replace("{t}", secret));
+    target.replace("{t}", loggedSecret(secret));
+    body.replace("{t}", loggedSecret(secret));
     const QJsonArray log = service.requests();
     QCOMPARE(log.size(), 1); // the admin calls themselves are not recorded
     const QJsonObject entry = log.first().toObject();
@@ -96,7 +104,8 @@ void TestServiceAdmin::requestLogCanBeClearedAndWrittenToAFile()
     const QList<QByteArray> written = lines.readAll().trimmed().split('\n');
     QCOMPARE(written.size(), 2);
     QCOMPARE(QJsonDocument::fromJson(written.at(0)).object().value("path").toString(), QString("/api/sys/vtest.asp"));
-    QCOMPARE(QJsonDocument::fromJson(written.at(1)).object().value("body").toString(), QString("UserId = 1&token=x"));
+    QCOMPARE(QJsonDocument::fromJson(written.at(1)).object().value("body").toString(),
+             "UserId = 1&token=" + loggedSecret(QStringLiteral("x")));
 }
 
 void TestServiceAdmin::faultsBehaveAsNamed_data()

@@ -1,12 +1,12 @@
-#include "LoginThrottle.h"
+#include "FailureThrottle.h"
 
-LoginThrottle::LoginThrottle(int maxFailures, int windowS)
+FailureThrottle::FailureThrottle(int maxFailures, int windowS)
     : m_maxFailures(maxFailures)
     , m_windowMs(qint64(windowS) * 1000)
 {
 }
 
-QList<qint64> &LoginThrottle::recent(qint64 accountId, qint64 nowMs)
+QList<qint64> &FailureThrottle::recent(qint64 accountId, qint64 nowMs)
 {
     QList<qint64> &times = m_failures[accountId];
     while (!times.isEmpty() && times.first() <= nowMs - m_windowMs)
@@ -14,7 +14,7 @@ QList<qint64> &LoginThrottle::recent(qint64 accountId, qint64 nowMs)
     return times;
 }
 
-bool LoginThrottle::allows(qint64 accountId, qint64 nowMs)
+bool FailureThrottle::allows(qint64 accountId, qint64 nowMs)
 {
     const bool allowed = recent(accountId, nowMs).size() < m_maxFailures;
     if (m_failures.value(accountId).isEmpty())
@@ -22,7 +22,7 @@ bool LoginThrottle::allows(qint64 accountId, qint64 nowMs)
     return allowed;
 }
 
-void LoginThrottle::failed(qint64 accountId, qint64 nowMs)
+void FailureThrottle::failed(qint64 accountId, qint64 nowMs)
 {
     QList<qint64> &times = recent(accountId, nowMs);
     if (times.size() < m_maxFailures)

@@ -3,14 +3,14 @@
 #include <QHash>
 #include <QList>
 
-// Failed logins per account within a sliding window. While an account has
-// reached the limit its logins are refused, the right password included, so
-// that a password cannot be guessed at speed. Kept in memory: a restart
-// forgets it. Used under the service's lock.
-class LoginThrottle
+// Failures per account within a sliding window (failed logins, wrong machine
+// addresses). While an account has reached the limit its attempts are
+// refused, the right one included, so that a secret cannot be guessed at
+// speed. Kept in memory: a restart forgets it. Used under the service's lock.
+class FailureThrottle
 {
 public:
-    LoginThrottle(int maxFailures, int windowS);
+    FailureThrottle(int maxFailures, int windowS);
 
     bool allows(qint64 accountId, qint64 nowMs);
     void failed(qint64 accountId, qint64 nowMs);
