@@ -148,8 +148,9 @@ void versions(Call &call, Service &service)
         db.run("UPDATE versions SET vertime = ? WHERE verflag = ?", call.param("vertime"), *verflag);
     const QString sign = call.param("sign");
     if (!sign.isEmpty()) {
-        if (sign != QLatin1String("good") && sign != QLatin1String("bad") && sign != QLatin1String("none"))
-            return failure(call, QStringLiteral("sign must be good, bad or none"));
+        if (sign != QLatin1String("good") && sign != QLatin1String("bad") && sign != QLatin1String("stale")
+            && sign != QLatin1String("none"))
+            return failure(call, QStringLiteral("sign must be good, bad, stale or none"));
         db.run("UPDATE versions SET sign = ? WHERE verflag = ?", sign, *verflag);
     }
     json(call, {{"ok", true}});

@@ -20,12 +20,19 @@ void version(Call &call, Service &service)
         .add("verdesc", q.text(1))
         .add("verurl", call.baseUrl() + QStringLiteral("/download/tovalu-%1.exe").arg(verid))
         .add("vertime", q.text(2));
+    // The signature names the version the file is offered as.
     const QString sign = q.text(3);
     const UpdatePackage &update = service.update();
-    if (sign == QLatin1String("good") && !update.signature().isEmpty())
-        tags.add("versign", QString::fromLatin1(update.signature()));
-    else if (sign == QLatin1String("bad") && !update.wrongSignature().isEmpty())
-        tags.add("versign", QString::fromLatin1(update.wrongSignature()));
+    const qint64 version = verid.toLongLong();
+    QByteArray signature;
+    if (sign == QLatin1String("good"))
+        signature = update.signature(version);
+    else if (sign == QLatin1String("bad"))
+        signature = update.wrongSignature(version);
+    else if (sign == QLatin1String("stale"))
+        signature = update.staleSignature(version);
+    if (!signature.isEmpty())
+        tags.add("versign", QString::fromLatin1(signature));
     call.reply(tags);
 }
 

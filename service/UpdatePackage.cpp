@@ -29,29 +29,14 @@ QByteArray standInExecutable()
     return bytes;
 }
 
-using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
-
-Key loadKey(const QString &path)
+std::shared_ptr<EVP_PKEY> loadKey(const QString &path)
 {
     const QByteArray pem = readFile(path);
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())), BIO_free);
-    Key key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+    std::shared_ptr<EVP_PKEY> key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
     if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519)
         throw std::runtime_error("not an Ed25519 private key: " + path.toStdString());
     return key;
-}
-
-QByteArray sign(EVP_PKEY *key, const QByteArray &data)
-{
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    size_t length = 64;
-    QByteArray signature(int(length), '\0');
-    if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key) != 1
-        || EVP_DigestSign(context.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
-                          reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size())) != 1)
-        throw std::runtime_error("cannot sign the update file");
-    signature.resize(qsizetype(length));
-    return signature.toBase64();
 }
 
 } // namespace
@@ -62,13 +47,9 @@ UpdatePackage::UpdatePackage(const QString &filePath, const QString &keyPath)
 {
     if (!filePath.isEmpty() && !m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw std::runtime_error("cannot read " + filePath.toStdString());
-    const QByteArray bytes = filePath.isEmpty() ? m_standIn : m_file.readAll();
-    m_size = bytes.size();
-    if (keyPath.isEmpty())
-        return;
-    const Key key = loadKey(keyPath);
-    m_signature = sign(key.get(), bytes);
-    m_wrongSignature = sign(key.get(), bytes + "tampered");
+    m_size = filePath.isEmpty() ? m_standIn.size() : m_file.size();
+    if (!keyPath.isEmpty())
+        m_key = loadKey(keyPath);
 }
 
 QByteArray UpdatePackage::read(qint64 offset, qint64 length) const
@@ -81,4 +62,49 @@ QByteArray UpdatePackage::read(qint64 offset, qint64 length) const
     const ssize_t n = pread(m_file.handle(), piece.data(), size_t(length), off_t(offset));
     piece.truncate(n < 0 ? 0 : qsizetype(n));
     return piece;
+}
+
+QByteArray UpdatePackage::signature(qint64 version) const
+{
+    return cachedSignature(version, Bytes::Served);
+}
+
+QByteArray UpdatePackage::wrongSignature(qint64 version) const
+{
+    return cachedSignature(version, Bytes::Tampered);
+}
+
+QByteArray UpdatePackage::staleSignature(qint64 version) const
+{
+    return cachedSignature(version - 1, Bytes::Served);
+}
+
+// Signing reads the whole file: done once per offered version, not per check.
+QByteArray UpdatePackage::cachedSignature(qint64 version, Bytes bytes) const
+{
+    if (!m_key)
+        return QByteArray();
+    const std::lock_guard<std::mutex> lock(m_cacheLock);
+    const QPair<qint64, int> key(version, int(bytes));
+    auto found = m_signatures.constFind(key);
+    if (found == m_signatures.constEnd())
+        found = m_signatures.insert(key, sign(version, bytes));
+    return *found;
+}
+
+QByteArray UpdatePackage::sign(qint64 version, Bytes bytes) const
+{
+    QByteArray message = "tovalu-update " + QByteArray::number(version) + '\n' + read(0, m_size);
+    if (bytes == Bytes::Tampered)
+        message += "tampered";
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    size_t length = 64;
+    QByteArray signature(int(length), '\0');
+    if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, m_key.get()) != 1
+        || EVP_DigestSign(context.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
+                          reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()))
+            != 1)
+        throw std::runtime_error("cannot sign the update file");
+    signature.resize(qsizetype(length));
+    return signature.toBase64();
 }

@@ -2,12 +2,21 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QString>
 
+#include <openssl/types.h>
+
+#include <memory>
+#include <mutex>
+
 // The executable that the version offer points to, and its Ed25519
-// signature made at start with the release key (when one is given). The file
-// stays open from then on and is served from disk, piece by piece, so that
-// the bytes served are the bytes signed, and no download holds it in memory.
+// signatures by the release key (when one is given). A signature covers the
+// version the file is offered as together with the file:
+// "tovalu-update " + version in decimal + "\n" + the file's bytes.
+// The file stays open and is served from disk, piece by piece, so that no
+// download holds it in memory; a signature is made once per version offered
+// and kept.
 class UpdatePackage
 {
 public:
@@ -17,15 +26,24 @@ public:
     qint64 size() const { return m_size; }
     // Up to length bytes from offset; empty when the file cannot be read there.
     QByteArray read(qint64 offset, qint64 length) const;
-    // Base64 of the signature of the bytes; empty without a key.
-    const QByteArray &signature() const { return m_signature; }
-    // A valid signature of other bytes, for testing the client's refusal.
-    const QByteArray &wrongSignature() const { return m_wrongSignature; }
+
+    // Base64 of the signature of the file offered as version; empty without a key.
+    QByteArray signature(qint64 version) const;
+    // Valid signatures that the client must refuse, for testing it: of other
+    // bytes as version, and of this file as an older version.
+    QByteArray wrongSignature(qint64 version) const;
+    QByteArray staleSignature(qint64 version) const;
 
 private:
-    QFile m_file;          // not opened for the stand-in
+    enum class Bytes { Served, Tampered };
+    QByteArray cachedSignature(qint64 version, Bytes bytes) const;
+    QByteArray sign(qint64 version, Bytes bytes) const;
+
+    QFile m_file; // not opened for the stand-in
     QByteArray m_standIn;
     qint64 m_size = 0;
-    QByteArray m_signature;
-    QByteArray m_wrongSignature;
+    std::shared_ptr<EVP_PKEY> m_key;
+
+    mutable std::mutex m_cacheLock;
+    mutable QHash<QPair<qint64, int>, QByteArray> m_signatures;
 };

@@ -3,6 +3,7 @@
 #include "app/FormMain.h"
 #include "app/Startup.h"
 #include "ui/AppFont.h"
+#include "ui/QtTranslation.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     app.setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/tovalu.svg")));
     applyApplicationFont();
+    QtTranslation::install();
 
     AppContext context(clientDataFolder(QCoreApplication::applicationDirPath(), userDataFolder()),
                        app.arguments().mid(1));

@@ -5,6 +5,7 @@
 #include "account/SessionLogin.h"
 #include "core/AppContext.h"
 #include "core/UnloadForms.h"
+#include "net/GbkValidator.h"
 #include "net/ServerTest.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
@@ -59,12 +60,14 @@ void FormLogin::buildControls()
     Controls::label(this, QStringLiteral("LabelName"), QStringLiteral("帐 号"), {360, 1125, 600, 300});
     LoginName = new QLineEdit(this);
     Controls::place(LoginName, QStringLiteral("LoginName"), {1020, 1080, 2640, 360});
+    LoginName->setValidator(new GbkValidator(LoginName));
     RegUser = Controls::link(this, QStringLiteral("RegUser"), QStringLiteral("注册帐号"), {3810, 1125, 900, 300});
 
     Controls::label(this, QStringLiteral("LabelPass"), QStringLiteral("密 码"), {360, 1545, 600, 300});
     PassWord = new QLineEdit(this);
     Controls::place(PassWord, QStringLiteral("PassWord"), {1020, 1500, 2640, 360});
     PassWord->setEchoMode(QLineEdit::Password);
+    PassWord->setValidator(new GbkValidator(PassWord));
     CallPass = Controls::link(this, QStringLiteral("CallPass"), QStringLiteral("找回密码"), {3810, 1545, 900, 300});
 
     SavePass = new QCheckBox(QStringLiteral("记住密码"), this);

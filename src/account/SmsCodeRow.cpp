@@ -2,6 +2,7 @@
 
 #include "account/SmsVerification.h"
 #include "core/AppContext.h"
+#include "net/GbkValidator.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
 
@@ -23,10 +24,15 @@ SmsCodeRow::SmsCodeRow(AppContext &context, QWidget *parent, const QRect &twipsR
     SmsText = new QLineEdit(parent);
     Controls::place(SmsText, QStringLiteral("SmsText"), {left + 1140, top, 1200, height});
     SmsText->setMaxLength(6);
+    SmsText->setValidator(new GbkValidator(SmsText));
     SmsText->setToolTip(QStringLiteral("短信验证码"));
     SmsCommand = new QPushButton(QStringLiteral("确认"), parent);
     Controls::place(SmsCommand, QStringLiteral("SmsCommand"), {left + 2400, top, 800, height});
+    SmsResend = new QPushButton(QStringLiteral("重新获取"), parent);
+    Controls::place(SmsResend, QStringLiteral("SmsResend"), {left + 3260, top, 1000, height});
+    SmsResend->setToolTip(QStringLiteral("重新发送短信验证码"));
     connect(SmsCommand, &QPushButton::clicked, this, &SmsCodeRow::confirm);
+    connect(SmsResend, &QPushButton::clicked, this, &SmsCodeRow::requestCode);
     setVisible(false);
 }
 
@@ -35,6 +41,7 @@ void SmsCodeRow::setVisible(bool visible)
     SmsLabel->setVisible(visible);
     SmsText->setVisible(visible);
     SmsCommand->setVisible(visible);
+    SmsResend->setVisible(visible);
 }
 
 void SmsCodeRow::requestCode()

@@ -13,9 +13,11 @@ class QWidget;
 
 // The SMS code row of a window whose operation the service answered with 222:
 // the label "短信验证码:", a box for the six-digit code and its button "确认",
-// hidden until a code is requested. requestCode() shows the row and has the
-// code sent; the button checks the code and, once the service accepts it,
-// hides the row again and says so: the agent then repeats the operation.
+// hidden until a code is requested, and the button "重新获取". requestCode()
+// shows the row and has the code sent; "确认" checks the code and, once the
+// service accepts it, hides the row again and says so: the agent then repeats
+// the operation. "重新获取" sends a new code, for a send the service refused or
+// a code it no longer takes (after five wrong tries).
 class SmsCodeRow : public QObject
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ public:
     QLabel *SmsLabel;
     QLineEdit *SmsText;
     QPushButton *SmsCommand;
+    QPushButton *SmsResend;
 
 signals:
     // The service accepted the code; the row is hidden.

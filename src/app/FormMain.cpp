@@ -373,6 +373,12 @@ void FormMain::changeEvent(QEvent *event)
 void FormMain::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // The size limits are hints that a window manager may ignore: the window
+    // keeps its width and its least height itself, so the order list never
+    // shrinks below a few rows.
+    const QSize allowed(twips(WidthTwips), qMax(height(), twips(MinimumHeightTwips)));
+    if (size() != allowed)
+        resize(allowed);
     layoutToHeight();
 }
 

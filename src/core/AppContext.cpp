@@ -14,6 +14,7 @@
 #include "platform/UsbKey.h"
 
 #include <QDir>
+#include <QUrl>
 
 AppContext::AppContext(const QString &appFolder, const QStringList &arguments)
     : settings(QDir(appFolder).filePath(QStringLiteral("config.ini")))
@@ -47,8 +48,22 @@ bool AppContext::startedHidden() const
     return m_arguments == QStringList{QStringLiteral("/start")};
 }
 
+namespace {
+// An absolute http or https address with a host.
+bool isWebAddress(const QString &url)
+{
+    const bool web = url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    return web && !QUrl(url).host().isEmpty();
+}
+} // namespace
+
 void AppContext::OpenUrl(const QString &url, int force)
 {
+    // Addresses come from the service over plain HTTP, and the shell runs
+    // whatever it is given (a program, a file, another protocol's handler).
+    if (!isWebAddress(url))
+        return;
     if (force != 1 && shell->open(url))
         return;
     shell->start(fallbackBrowser(), {url});

@@ -43,8 +43,8 @@ public:
     // Started by the autostart entry: the single argument "/start".
     bool startedHidden() const;
 
-    // Opens a web page: the default browser unless force is 1 or the desktop
-    // fails, then the fallback browser. Callers pass settings.IEForce.
+    // Opens an http or https page, nothing else: the default browser unless
+    // force is 1 or the desktop fails, then the fallback browser (IEForce).
     void OpenUrl(const QString &url, int force);
 
     Settings settings;

@@ -1,6 +1,7 @@
 #include "core/DataFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -21,6 +22,8 @@ bool isInside(const QString &path, const QString &root)
     return path == root || path.startsWith(root.endsWith(u'/') ? root : root + u'/');
 }
 
+} // namespace
+
 bool isSystemFolder(const QString &folder, const QStringList &systemFolders)
 {
     const QString path = realPath(folder);
@@ -30,8 +33,6 @@ bool isSystemFolder(const QString &folder, const QStringList &systemFolders)
     }
     return false;
 }
-
-} // namespace
 
 QStringList systemProgramFolders()
 {
@@ -67,5 +68,17 @@ QString clientDataFolder(const QString &executableFolder, const QString &userFol
     // is still where the client looks, so a prepared config.ini is read.
     if (!QDir().mkpath(userFolder))
         return executableFolder;
+    adoptSettings(executableFolder, userFolder);
     return userFolder;
+}
+
+void adoptSettings(const QString &executableFolder, const QString &userFolder)
+{
+    const QString own = QDir(userFolder).filePath(SettingsFileName);
+    const QString prepared = QDir(executableFolder).filePath(SettingsFileName);
+    if (QFileInfo::exists(own) || !QFileInfo::exists(prepared))
+        return;
+    // The copy is the agent's own from now on, whatever the original's mode.
+    if (QFile::copy(prepared, own))
+        QFile::setPermissions(own, QFile::permissions(own) | QFile::ReadOwner | QFile::WriteOwner);
 }

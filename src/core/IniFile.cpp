@@ -2,6 +2,9 @@
 
 #include "net/GbkCodec.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 namespace {
 
 // Windows strips blanks and tabs around names and values.
@@ -54,33 +57,59 @@ QString unquote(const QString &value)
 
 IniFile IniFile::fromBytes(const QByteArray &gbkBytes)
 {
+    // A GBK character's bytes are never CR or LF, so lines split on bytes.
     IniFile file;
-    if (gbkBytes.isEmpty())
-        return file;
-    QString text = Gbk::decode(gbkBytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    file.m_lines = text.split(u'\n');
-    if (file.m_lines.size() > 1 && file.m_lines.back().isEmpty())
-        file.m_lines.removeLast();
+    qsizetype start = 0;
+    while (start < gbkBytes.size()) {
+        qsizetype end = start;
+        while (end < gbkBytes.size() && gbkBytes.at(end) != '\r' && gbkBytes.at(end) != '\n')
+            ++end;
+        qsizetype next = end;
+        if (next < gbkBytes.size())
+            next += gbkBytes.mid(next, 2) == "\r\n" ? 2 : 1;
+        file.m_lines.append({gbkBytes.mid(start, end - start), gbkBytes.mid(end, next - end), QString()});
+        start = next;
+    }
+    // Decoded at once, the text splits into the same lines, unless a broken
+    // character swallowed a line end; then each line is decoded on its own.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList texts = Gbk::decode(gbkBytes).split(lineEnd);
+    if (!file.m_lines.isEmpty() && !file.m_lines.back().end.isEmpty())
+        texts.removeLast(); // the empty piece after the last line end
+    const bool aligned = texts.size() == file.m_lines.size();
+    for (qsizetype i = 0; i < file.m_lines.size(); ++i) {
+        Line &line = file.m_lines[i];
+        line.decoded = aligned ? texts.at(i) : Gbk::decode(line.text);
+    }
     return file;
 }
 
 QByteArray IniFile::toBytes() const
 {
     QByteArray bytes;
-    for (const QString &line : m_lines) {
-        bytes += Gbk::encode(line);
-        bytes += "\r\n";
-    }
+    for (const Line &line : m_lines)
+        bytes += line.text + line.end;
     return bytes;
+}
+
+QString IniFile::lineText(int line) const
+{
+    return m_lines.at(line).decoded;
+}
+
+void IniFile::insertLine(int at, const QString &text)
+{
+    // The line before a new one gets a line end if it was the last without one.
+    if (at > 0 && m_lines.at(at - 1).end.isEmpty())
+        m_lines[at - 1].end = "\r\n";
+    m_lines.insert(at, {Gbk::encode(text), "\r\n", text});
 }
 
 int IniFile::findSection(const QString &section) const
 {
     for (int i = 0; i < m_lines.size(); ++i) {
         QString name;
-        if (sectionName(m_lines.at(i), &name) && name.compare(section, Qt::CaseInsensitive) == 0)
+        if (sectionName(lineText(i), &name) && name.compare(section, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -90,7 +119,7 @@ int IniFile::sectionEnd(int headerLine) const
 {
     int i = headerLine + 1;
     QString ignored;
-    while (i < m_lines.size() && !sectionName(m_lines.at(i), &ignored))
+    while (i < m_lines.size() && !sectionName(lineText(i), &ignored))
         ++i;
     return i;
 }
@@ -100,7 +129,7 @@ int IniFile::findKey(int headerLine, const QString &key) const
     const int end = sectionEnd(headerLine);
     for (int i = headerLine + 1; i < end; ++i) {
         QString name;
-        if (keyOfLine(m_lines.at(i), &name, nullptr) && name.compare(key, Qt::CaseInsensitive) == 0)
+        if (keyOfLine(lineText(i), &name, nullptr) && name.compare(key, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -115,7 +144,7 @@ bool IniFile::value(const QString &section, const QString &key, QString *out) co
     if (line < 0)
         return false;
     QString name;
-    keyOfLine(m_lines.at(line), &name, out);
+    keyOfLine(lineText(line), &name, out);
     *out = unquote(*out);
     return true;
 }
@@ -125,21 +154,22 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     const QString entry = key + u'=' + value;
     const int header = findSection(section);
     if (header < 0) {
-        if (!m_lines.isEmpty() && !trimBlanks(m_lines.back()).isEmpty())
-            m_lines.append(QString());
-        m_lines.append(u'[' + section + u']');
-        m_lines.append(entry);
+        if (!m_lines.isEmpty() && !trimBlanks(lineText(int(m_lines.size()) - 1)).isEmpty())
+            insertLine(int(m_lines.size()), QString());
+        insertLine(int(m_lines.size()), u'[' + section + u']');
+        insertLine(int(m_lines.size()), entry);
         return;
     }
     const int line = findKey(header, key);
     if (line >= 0) {
-        m_lines[line] = entry;
+        m_lines[line].text = Gbk::encode(entry);
+        m_lines[line].decoded = entry;
         return;
     }
     // A new key goes after the section's last non-blank line, before the blank
     // lines that separate it from the next section.
     int insertAt = sectionEnd(header);
-    while (insertAt > header + 1 && trimBlanks(m_lines.at(insertAt - 1)).isEmpty())
+    while (insertAt > header + 1 && trimBlanks(lineText(insertAt - 1)).isEmpty())
         --insertAt;
-    m_lines.insert(insertAt, entry);
+    insertLine(insertAt, entry);
 }

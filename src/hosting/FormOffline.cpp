@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/ListTime.h"
 #include "hosting/HostingRules.h"
+#include "net/GbkValidator.h"
 #include "net/Http.h"
 #include "net/Reply.h"
 #include "ui/Controls.h"
@@ -64,8 +65,17 @@ void FormOffline::open(AppContext &context, QWidget *mainWindow)
     if (NestedLoops::isOpen(QStringLiteral("FormOffline")))
         return;
     QPointer<FormOffline> form = new FormOffline(context, mainWindow);
-    if (form)
+    if (!form)
+        return;
+    if (!form->sessionEnded()) {
         NestedLoops::exec(form);
+        return;
+    }
+    // Nothing of an ended session can be shown or changed: log in first.
+    delete form.data();
+    if (MessageBox::show(mainWindow, MessageBox::Question, QStringLiteral("提示"), LoginQuestion, MessageBox::YesNo)
+        == MessageBox::Yes)
+        AppContext::call(context.hooks.showLoginDialog);
 }
 
 void FormOffline::buildControls()
@@ -91,6 +101,7 @@ void FormOffline::buildControls()
     MainKey = new QLineEdit(QStringLiteral("电脑"), this);
     Controls::place(MainKey, QStringLiteral("MainKey"), {kFieldLeft, 1440, 2400, 360});
     MainKey->setMaxLength(HostingRules::KeywordMaxLength);
+    MainKey->setValidator(new GbkValidator(MainKey));
     MainKey->setToolTip(QStringLiteral("监控关键字:2-10位字符,不能有特殊字符"));
     MainKey->setAccessibleName(QStringLiteral("监控关键字"));
 
@@ -109,6 +120,7 @@ void FormOffline::buildControls()
     PassWord = new QLineEdit(this);
     Controls::place(PassWord, QStringLiteral("PassWord"), {kFieldLeft, 1860, 2400, 360});
     PassWord->setEchoMode(QLineEdit::Password);
+    PassWord->setValidator(new GbkValidator(PassWord));
     PassWord->setToolTip(QStringLiteral("交易密码"));
     PassWord->setAccessibleName(QStringLiteral("交易密码"));
     CommandOK = new QPushButton(StartCaption, this);
@@ -180,6 +192,12 @@ void FormOffline::fillShops(const QString &reply)
         CommandOK->setEnabled(true);
         return;
     }
+    m_sessionEnded = isSessionRefused(reply);
+    if (m_sessionEnded) {
+        Offlist->addItem(SessionEnded);
+        CommandOK->setEnabled(false);
+        return;
+    }
     const HostingRules::State state = HostingRules::parseState(reply);
     if (state.shops.isEmpty()) {
         Offlist->addItem(NoShop);
@@ -202,6 +220,8 @@ void FormOffline::load()
     if (!alive)
         return;
     fillShops(reply);
+    if (m_sessionEnded)
+        return;
     const HostingRules::State state = HostingRules::parseState(reply);
     if (!state.keyword.isEmpty())
         MainKey->setText(state.keyword);

@@ -26,12 +26,15 @@ class FormOffline : public QDialog
 
 public:
     static inline const QString NoShop = QStringLiteral("您尚未绑定店铺");
+    static inline const QString SessionEnded = QStringLiteral("登录已失效");
+    static inline const QString LoginQuestion = QStringLiteral("登录已失效,是否重新登录?");
     static inline const QString StartCaption = QStringLiteral("启动托管");
     static inline const QString StopCaption = QStringLiteral("停止托管");
 
     FormOffline(AppContext &context, QWidget *mainWindow);
 
-    // Opens the window modally, centred on the screen.
+    // Opens the window modally, centred on the screen. When the service says
+    // the session has ended, the window stays closed and the login is offered.
     static void open(AppContext &context, QWidget *mainWindow);
 
     QComboBox *Offlist;
@@ -52,6 +55,8 @@ public:
 
     // The identifiers of the listed shops, in the order of Offlist.
     const QStringList &shopIds() const { return m_shopIds; }
+    // The service refused the session: it has ended.
+    bool sessionEnded() const { return m_sessionEnded; }
     // True while a start or stop request waits for the service.
     bool switching() const { return m_switching; }
 
@@ -77,4 +82,5 @@ private:
     QStringList m_shopIds;
     bool m_switching = false;
     bool m_refreshing = false;
+    bool m_sessionEnded = false;
 };

@@ -98,12 +98,11 @@ void FormNotice::buildControls()
         QStringLiteral(":/pictures/bulletin-bar.svg"), kBarHeight + kListHeight);
     ListView2 = newList(this, QStringLiteral("ListView2"), {0, 2 * kBarHeight, kWidth, kListHeight});
     ListView2->setMouseTracking(true);
-    // Striped rows: white and a pale green, as high as a line of text.
+    // Striped rows: white and a pale green, as high as a line of text. Set on
+    // the list itself, so the stripes keep their colours under every skin.
     ListView2->setAlternatingRowColors(true);
-    QPalette stripes = ListView2->palette();
-    stripes.setColor(QPalette::Base, Qt::white);
-    stripes.setColor(QPalette::AlternateBase, NoticeLists::StripeColour);
-    ListView2->setPalette(stripes);
+    ListView2->setStyleSheet(QStringLiteral("QTreeWidget { background-color: white; alternate-background-color: %1; }")
+                                 .arg(NoticeLists::StripeColour.name()));
     ListView2->hide();
 
     ItemOK = Controls::label(this, QStringLiteral("ItemOK"), QString(), {0, 2 * kBarHeight, kWidth, kListHeight});
@@ -199,6 +198,7 @@ void FormNotice::loadLists()
     }
     if (ListView2->topLevelItemCount() >= kWideRows)
         ListView2->setColumnWidth(2, int(ListColumns::space(ListView1) / 2.5));
+    m_bulletinsAnswered = NoticeLists::isAnswer(bulletins);
     if (ListView2->topLevelItemCount() > 0)
         ItemOK->hide();
 }
@@ -218,7 +218,9 @@ void FormNotice::showBulletins()
     ListView2->show();
     Command2->move(0, Command1->y() + Command1->height());
     Picture2->move(twips(kIconInset), Command2->y() + twips(kIconInset));
-    ItemOK->setVisible(ListView2->topLevelItemCount() == 0);
+    // "All products run normally" only when the service said so: a list
+    // that could not be fetched is merely empty.
+    ItemOK->setVisible(m_bulletinsAnswered && ListView2->topLevelItemCount() == 0);
     ItemOK->raise();
 }
 

@@ -63,5 +63,6 @@ private:
     int m_opacity = FadeStep;
     int m_step = FadeStep;
     bool m_loaded = false;
+    bool m_bulletinsAnswered = false;
     bool m_fadedOut = false;
 };

@@ -39,6 +39,11 @@ QList<NoticeRow> NoticeLists::noticeRows(const QString &reply, const QDate &toda
     return rows;
 }
 
+bool NoticeLists::isAnswer(const QString &reply)
+{
+    return TagValue(reply, QStringLiteral("status")) == QLatin1String("0");
+}
+
 QList<BulletinRow> NoticeLists::bulletinRows(const QString &reply)
 {
     QList<BulletinRow> rows;

@@ -38,6 +38,9 @@ inline const QColor StripeColour{227, 241, 226};
 // One row per "<notice>" element; pinned notices go on top, each group in the
 // order the portal sent. A missing value leaves its cell empty.
 QList<NoticeRow> noticeRows(const QString &reply, const QDate &today);
+// True when reply is the service's answer ("<status>" 0), whether or not it
+// holds any row; false for no reply, an error page or a refusal.
+bool isAnswer(const QString &reply);
 // One row per "<ma>" element, in the order sent.
 QList<BulletinRow> bulletinRows(const QString &reply);
 

@@ -24,4 +24,11 @@ QByteArray encode(const QString &text)
     return encoder.encode(text);
 }
 
+bool canEncode(const QString &text)
+{
+    // A GBK character's bytes never include '?' (trail bytes start at 0x40),
+    // so every '?' encoded beyond those of the text stands for a lost character.
+    return encode(text).count('?') == text.count(u'?');
+}
+
 } // namespace Gbk

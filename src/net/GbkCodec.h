@@ -13,4 +13,7 @@ QString decode(const QByteArray &bytes);
 // Characters that GBK cannot represent become '?', as the Windows ANSI functions do.
 QByteArray encode(const QString &text);
 
+// True when GBK holds every character of text, so that encode() keeps it all.
+bool canEncode(const QString &text);
+
 } // namespace Gbk

@@ -66,3 +66,9 @@ QList<QStringView> splitRecordViews(QStringView reply, QStringView recordOpenTag
     }
     return records;
 }
+
+bool isSessionRefused(const QString &reply)
+{
+    const std::optional<QString> status = TagValue(reply, QStringLiteral("status"));
+    return status == QLatin1String("100") || status == QLatin1String("101");
+}

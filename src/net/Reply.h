@@ -23,3 +23,8 @@ std::optional<QString> TagValue(QStringView reply, QStringView name);
 QStringList splitRecords(const QString &reply, const QString &recordOpenTag);
 // The same pieces as views into reply, for readers of long lists.
 QList<QStringView> splitRecordViews(QStringView reply, QStringView recordOpenTag);
+
+// True when the service refused the call's session: nobody logged in
+// ("<status>" 100) or a session that has ended (101, as after a login
+// elsewhere or a long pause).
+bool isSessionRefused(const QString &reply);

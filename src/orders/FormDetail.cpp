@@ -1,6 +1,7 @@
 #include "orders/FormDetail.h"
 
 #include "core/AppContext.h"
+#include "net/GbkValidator.h"
 #include "net/Http.h"
 #include "net/Reply.h"
 #include "orders/FailureBalloon.h"
@@ -76,6 +77,7 @@ void FormDetail::buildControls()
     const auto box = [this](const char *name, int row, int width, const char *accessibleName) {
         auto *edit = new QLineEdit(this);
         Controls::place(edit, QLatin1String(name), valueRect(row, width));
+        edit->setValidator(new GbkValidator(edit));
         edit->setAccessibleName(QString::fromUtf8(accessibleName));
         edit->setToolTip(edit->accessibleName());
         return edit;

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Clock.h"
+#include "net/GbkValidator.h"
 #include "net/Http.h"
 #include "orders/FormCalendar.h"
 #include "orders/OrderDates.h"
@@ -36,6 +37,7 @@ void OrderSearch::buildControls()
     Label15 = Controls::label(&m_frame, QStringLiteral("Label15"), QStringLiteral("号码:"), {120, 150, 500, 300});
     CheckAccount = new QLineEdit(&m_frame);
     Controls::place(CheckAccount, QStringLiteral("CheckAccount"), {600, 120, 1600, 330});
+    CheckAccount->setValidator(new GbkValidator(CheckAccount));
     CheckAccount->setToolTip(QStringLiteral("充值号码,不填则查询全部"));
     CheckAccount->setAccessibleName(QStringLiteral("号码"));
     Label15->setBuddy(CheckAccount);

@@ -1,6 +1,7 @@
 #include "phonebook/FormBook.h"
 
 #include "core/AppContext.h"
+#include "net/GbkValidator.h"
 #include "net/Http.h"
 #include "net/Reply.h"
 #include "phonebook/PhoneBookRules.h"
@@ -58,7 +59,14 @@ FormBook::FormBook(AppContext &context, QWidget *parent)
     Controls::setUpForm(this, QStringLiteral("FormBook"), QStringLiteral("常用电话簿"), kWidth, kHeight);
     buildControls();
     connectControls();
-    appendEntries(PhoneBookFile::read(filePath()));
+    if (const auto book = PhoneBookFile::read(filePath())) {
+        appendEntries(*book);
+    } else {
+        // Written back, the empty list would replace every number in the file.
+        m_unreadable = true;
+        MessageBox::warning(parent, QStringLiteral("号码簿 %1 无法读取,本次的修改不会保存")
+                                        .arg(QDir::toNativeSeparators(filePath())));
+    }
 }
 
 QString FormBook::filePath() const
@@ -84,6 +92,7 @@ void FormBook::buildControls()
     Account = new QLineEdit(this);
     Controls::place(Account, QStringLiteral("Account"), {780, 4080, 1320, 330});
     Account->setMaxLength(PhoneBookRules::MaxNameLength);
+    Account->setValidator(new GbkValidator(Account));
     Account->setToolTip(QStringLiteral("客户名"));
     Controls::label(this, QStringLiteral("LabelMobile"), QStringLiteral("手机号:"), {2220, 4125, 660, 300});
     Mobile = new QLineEdit(this);
@@ -289,7 +298,7 @@ void FormBook::done(int result)
 
 void FormBook::save()
 {
-    if (m_saved)
+    if (m_saved || m_unreadable)
         return;
     m_saved = true;
     if (!PhoneBookFile::write(filePath(), entries()))

@@ -13,7 +13,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // "常用电话簿": the agent's regular customers, read from pb.db when the window
-// opens and written back when it closes, however it closes. A double click on
+// opens and written back when it closes, however it closes; a pb.db that
+// exists but cannot be read is never written, and the agent is told so. A double click on
 // an entry puts its number into the phone-credit form.
 class FormBook : public QDialog
 {
@@ -69,4 +70,6 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
     bool m_saved = false;
+    // pb.db exists but could not be read: it is never written.
+    bool m_unreadable = false;
 };

@@ -46,12 +46,17 @@ QList<PhoneEntry> PhoneBookFile::fromBytes(const QByteArray &bytes)
     return PhoneBookText::parse(Gbk::decode(bytes.left(end)));
 }
 
-QList<PhoneEntry> PhoneBookFile::read(const QString &path)
+std::optional<QList<PhoneEntry>> PhoneBookFile::read(const QString &path)
 {
     QFile file(path);
+    if (!file.exists())
+        return QList<PhoneEntry>();
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return fromBytes(file.readLine());
+        return std::nullopt;
+    const QByteArray line = file.readLine();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return fromBytes(line);
 }
 
 bool PhoneBookFile::write(const QString &path, const QList<PhoneEntry> &entries)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // One customer of the phone book.
 struct PhoneEntry
 {
@@ -28,8 +30,9 @@ QString compose(const QList<PhoneEntry> &entries);
 // pb.db: the text form as one GBK line ended by CR LF.
 namespace PhoneBookFile {
 
-// The first line of the file; a missing or unreadable file is an empty book.
-QList<PhoneEntry> read(const QString &path);
+// The first line of the file; a missing file is an empty book. Nothing when
+// the file exists but cannot be read: such a book must not be written over.
+std::optional<QList<PhoneEntry>> read(const QString &path);
 QList<PhoneEntry> fromBytes(const QByteArray &bytes);
 // Replaces the file whole and atomically: on failure (full disk, read-only
 // folder) the previous file stays as it was and false comes back.

@@ -2,6 +2,8 @@
 
 #include "net/GbkCodec.h"
 
+#include <QStringDecoder>
+
 namespace {
 // Only blanks are trimmed from an import line, not tabs.
 QString trimBlanks(const QString &text)
@@ -52,18 +54,32 @@ QString PhoneBookRules::addRefusal(const QString &name, const QString &number, q
     return QString();
 }
 
+QString PhoneBookRules::decodeImportFile(const QByteArray &fileBytes)
+{
+    static const QByteArray utf8Mark("\xEF\xBB\xBF");
+    if (fileBytes.startsWith(utf8Mark))
+        return QString::fromUtf8(fileBytes.sliced(utf8Mark.size()));
+    // GBK text is almost never valid UTF-8 once it holds a Chinese character,
+    // and plain ASCII reads the same either way.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(fileBytes);
+    if (!utf8.hasError())
+        return text;
+    return Gbk::decode(fileBytes);
+}
+
 PhoneBookRules::Import PhoneBookRules::importLines(const QByteArray &fileBytes, qsizetype count)
 {
     Import result;
-    QList<QByteArray> lines = fileBytes.split('\n');
+    QStringList lines = decodeImportFile(fileBytes).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // the line end of the last line
-    for (QByteArray bytes : lines) {
+    for (QString text : lines) {
         if (count + result.taken.size() >= MaxEntries)
             break;
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        const QString line = trimBlanks(Gbk::decode(bytes));
+        if (text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        const QString line = trimBlanks(text);
         QStringList fields;
         if (line.contains(QLatin1Char(' ')))
             fields = line.split(QLatin1Char(' '));

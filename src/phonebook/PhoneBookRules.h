@@ -32,6 +32,9 @@ struct Import
     // A line with neither a blank nor a comma stopped the import.
     bool formatError = false;
 };
+// The text of an import file: UTF-8 when it starts with the UTF-8 byte-order
+// mark or is valid UTF-8 throughout, GBK otherwise (as Windows editors save).
+QString decodeImportFile(const QByteArray &fileBytes);
 // Appends to a book of `count` entries until it holds MaxEntries; lines
 // whose name is too long or whose number is not a number are skipped.
 Import importLines(const QByteArray &fileBytes, qsizetype count);

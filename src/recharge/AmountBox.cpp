@@ -1,9 +1,7 @@
 #include "recharge/AmountBox.h"
 
-#include "recharge/NumberRules.h"
-#include "recharge/TypedKeys.h"
-
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 AmountBox::AmountBox(QWidget *parent)
     : QComboBox(parent)
@@ -13,19 +11,15 @@ AmountBox::AmountBox(QWidget *parent)
     // Completing a typed amount to an offered one would change what was typed.
     setCompleter(nullptr);
     lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, false);
-    lineEdit()->installEventFilter(this);
+    // The box, not its line edit, holds the focus and passes key presses on
+    // to the line edit directly, past any event filter; a validator sees every
+    // insertion however it comes (a key, Ctrl+V, a drop).
+    lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), lineEdit()));
 }
 
 void AmountBox::setLocked(bool locked)
 {
     m_locked = locked;
     lineEdit()->setReadOnly(locked);
-}
-
-bool AmountBox::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress
-        && TypedKeys::refused(static_cast<QKeyEvent *>(event), NumberRules::digitKey))
-        return true;
-    return QComboBox::eventFilter(watched, event);
 }

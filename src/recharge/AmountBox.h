@@ -4,8 +4,8 @@
 
 // The editable amount of a QQ product or game: its list holds the offered
 // amounts, its unit price is the product's purchase price of one unit. Only
-// digits and Backspace may be typed, and nothing while the product locks its
-// amount (the offered amounts can still be chosen from the list).
+// digits can be put into it, and nothing while the product locks its amount
+// (the offered amounts can still be chosen from the list).
 class AmountBox : public QComboBox
 {
     Q_OBJECT
@@ -18,9 +18,6 @@ public:
 
     bool locked() const { return m_locked; }
     void setLocked(bool locked);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString m_unitPrice;

@@ -3,8 +3,10 @@
 #include "account/Md5.h"
 #include "core/AppContext.h"
 #include "net/Down.h"
+#include "net/GbkValidator.h"
 #include "net/Http.h"
 #include "net/Reply.h"
+#include "recharge/ItemService.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
@@ -117,6 +119,7 @@ void FormConFirm::buildControls()
     PassWord = new QLineEdit(this);
     Controls::place(PassWord, QStringLiteral("PassWord"), {kValueLeft, 2640, 2500, 360});
     PassWord->setEchoMode(QLineEdit::Password);
+    PassWord->setValidator(new GbkValidator(PassWord));
     PassWord->setAccessibleName(QStringLiteral("交易密码"));
     PassWord->setToolTip(QStringLiteral("交易密码"));
     passCaption->setBuddy(PassWord);
@@ -264,9 +267,7 @@ void FormConFirm::onMbInfo()
         return;
     QString number = LabelAccount->text();
     number.remove(QLatin1Char('-'));
-    Down1->AsyncDown(m_context.api.sessionUrl(QStringLiteral("/api/order/mbcheck.asp")) + QLatin1String("&mobile=")
-                         + number,
-                     QueryKey);
+    Down1->AsyncDown(ItemService::numberCheckUrl(m_context.api, number), QueryKey);
     MbInfo->setText(QString());
     Controls::setTextLook(MbInfo, QColor(0, 0, 255));
     MbInfo->setCursor(Qt::ArrowCursor);

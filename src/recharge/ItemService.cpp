@@ -60,6 +60,11 @@ QString numberDetailUrl(const ServiceApi &api, const QString &number, const QStr
         + tail;
 }
 
+QString numberCheckUrl(const ServiceApi &api, const QString &number)
+{
+    return api.sessionUrl(QStringLiteral("/api/order/mbcheck.asp")) + QLatin1String("&mobile=") + UrlEncode(number);
+}
+
 QList<Entry> productEntries(const QString &reply)
 {
     return entries(reply, QStringLiteral("item"), QStringLiteral("shopname"), QStringLiteral("shopid"));

@@ -53,6 +53,8 @@ QString productDetailUrl(const ServiceApi &api, int shopid);
 QString areaListUrl(const ServiceApi &api, int shopid);
 // tail: "&partner=<channel>" for phone credit, "&partner=0&shoptype=4" for data packs.
 QString numberDetailUrl(const ServiceApi &api, const QString &number, const QString &tail);
+// The confirmation's number-information query, for the number without its dashes.
+QString numberCheckUrl(const ServiceApi &api, const QString &number);
 
 QList<Entry> productEntries(const QString &reply);
 QList<Entry> areaEntries(const QString &reply);

@@ -1,5 +1,6 @@
 #include "recharge/NumberField.h"
 
+#include "net/GbkValidator.h"
 #include "recharge/NumberRules.h"
 #include "recharge/TypedKeys.h"
 #include "ui/LeaveWork.h"
@@ -13,6 +14,7 @@
 NumberField::NumberField(QWidget *parent)
     : QLineEdit(parent)
 {
+    setValidator(new GbkValidator(this));
     connect(this, &QLineEdit::textChanged, this, &NumberField::onTextChanged);
 }
 
@@ -27,7 +29,10 @@ void NumberField::pasteText(const QString &text)
 {
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     const int end = hasSelectedText() ? selectionEnd() : start;
-    const QString inserted = NumberRules::cleaned(text);
+    // setText() bypasses the validator: what GBK cannot hold is dropped here.
+    QString inserted = NumberRules::cleaned(text);
+    int caret = 0;
+    validator()->validate(inserted, caret);
     setText(NumberRules::cleaned(this->text().left(start)) + inserted + NumberRules::cleaned(this->text().mid(end)));
     setCursorPosition(qMin(start + int(inserted.size()), int(this->text().size())));
 }

@@ -21,6 +21,7 @@ struct SubmitRequest
     QString ukey;
 };
 
-// The request address. Only the game account is percent-encoded; every other
-// value goes in as it is (a landline keeps its "-").
+// The request address. Every value is percent-encoded over its GBK bytes:
+// what can be typed (digits, letters, a landline's "-", a price's ".") goes
+// out unchanged, and whatever a paste brings stays inside its own value.
 QString submitUrl(const ServiceApi &api, const SubmitRequest &request);

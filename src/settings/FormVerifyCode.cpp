@@ -2,6 +2,7 @@
 
 #include "account/SmsVerification.h"
 #include "core/AppContext.h"
+#include "net/GbkValidator.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
 
@@ -18,6 +19,7 @@ FormVerifyCode::FormVerifyCode(AppContext &context, QWidget *owner)
     Controls::label(this, QStringLiteral("Label1"), QStringLiteral("请输入您手机收到的验证码:"), {240, 240, 3600, 300});
     verifyCode = new QLineEdit(this);
     Controls::place(verifyCode, QStringLiteral("verifyCode"), {240, 720, 2400, 360});
+    verifyCode->setValidator(new GbkValidator(verifyCode));
     verifyCode->setToolTip(QStringLiteral("验证码"));
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
     Controls::place(cmdOK, QStringLiteral("cmdOK"), {2820, 700, 1100, 400});

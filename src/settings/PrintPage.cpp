@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/PrinterChoice.h"
+#include "net/GbkValidator.h"
 #include "net/Http.h"
 #include "net/Reply.h"
 #include "receipts/FormPrint.h"
@@ -21,6 +22,7 @@ QLineEdit *textBox(QWidget *page, const QString &name, const QString &caption, i
     auto *box = new QLineEdit(page);
     Controls::place(box, name, {2100, top, 3200, 340});
     box->setMaxLength(maxLength);
+    box->setValidator(new GbkValidator(box));
     box->setToolTip(caption);
     return box;
 }

@@ -43,13 +43,6 @@ QLabel *statusLabel(QWidget *parent, const QString &name, const QRect &twipsRect
     showStatus(label, kNotBound, kRed);
     return label;
 }
-
-// Only web pages are opened from an address the service sends.
-bool isWebAddress(const QString &address)
-{
-    return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        || address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-}
 } // namespace
 
 // What differs between the machine binding and the key binding.
@@ -204,6 +197,6 @@ void SecurityPage::onCommand1()
     if (!alive)
         return;
     m_busy = false;
-    if (const auto address = TagValue(reply, QStringLiteral("vdurl")); address && isWebAddress(*address))
+    if (const auto address = TagValue(reply, QStringLiteral("vdurl")))
         m_context.OpenUrl(*address, m_context.settings.IEForce);
 }

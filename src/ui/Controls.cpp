@@ -64,7 +64,9 @@ QToolButton *Controls::pictureButton(QWidget *parent, const QString &name, const
 
 void Controls::setTextLook(QLabel *label, const QColor &color, int pointSize, bool underline)
 {
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2pt; text-decoration: %3;")
+    // The colour holds while the label is enabled only: a disabled one takes
+    // the skin's grey, as every disabled control does.
+    label->setStyleSheet(QStringLiteral("QLabel { font-size: %2pt; text-decoration: %3; } QLabel:enabled { color: %1; }")
                              .arg(color.name())
                              .arg(pointSize)
                              .arg(underline ? QStringLiteral("underline") : QStringLiteral("none")));

@@ -28,7 +28,8 @@ void setUpForm(QWidget *form, const QString &name, const QString &title, int wid
 void centreOnScreen(QWidget *window);
 
 // Text colour, size in points and underline of one label; set on the label
-// itself, so they hold whatever skin is attached.
+// itself, so they hold whatever skin is attached. The colour is the enabled
+// label's: disabled, the label is grey like every disabled control.
 void setTextLook(QLabel *label, const QColor &color, int pointSize = 9, bool underline = false);
 
 } // namespace Controls

@@ -33,7 +33,12 @@ EVP_PKEY *updateKey()
 }
 } // namespace
 
-bool isSigned(const QByteArray &bytes, const QString &signatureBase64)
+QByteArray signedMessage(qint64 version, const QByteArray &bytes)
+{
+    return "tovalu-update " + QByteArray::number(version) + '\n' + bytes;
+}
+
+bool isSigned(qint64 version, const QByteArray &bytes, const QString &signatureBase64)
 {
     constexpr qsizetype kSignatureSize = 64;
     const auto decoded = QByteArray::fromBase64Encoding(signatureBase64.trimmed().toLatin1(),
@@ -47,11 +52,12 @@ bool isSigned(const QByteArray &bytes, const QString &signatureBase64)
     if (!key || !context
         || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
+    const QByteArray message = signedMessage(version, bytes);
     return EVP_DigestVerify(context.get(),
                             reinterpret_cast<const unsigned char *>(decoded.decoded.constData()),
                             kSignatureSize,
-                            reinterpret_cast<const unsigned char *>(bytes.constData()),
-                            static_cast<size_t>(bytes.size()))
+                            reinterpret_cast<const unsigned char *>(message.constData()),
+                            static_cast<size_t>(message.size()))
         == 1;
 }
 

@@ -11,8 +11,14 @@ namespace UpdatePackage {
 // fails here.
 bool isPlatformExecutable(const QByteArray &bytes);
 
-// True when signatureBase64 is a valid Ed25519 signature of bytes by the
-// compiled-in update key.
-bool isSigned(const QByteArray &bytes, const QString &signatureBase64);
+// What an update's signature covers: the version the file is offered as, then
+// the file, so that a build signed as one version cannot be offered as
+// another. "tovalu-update " + the whole version number in decimal (168 for
+// 1.6.8) + "\n" + the file's bytes.
+QByteArray signedMessage(qint64 version, const QByteArray &bytes);
+
+// True when signatureBase64 is a valid Ed25519 signature, by the compiled-in
+// update key, of bytes offered as version.
+bool isSigned(qint64 version, const QByteArray &bytes, const QString &signatureBase64);
 
 } // namespace UpdatePackage

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
+#include <QUrl>
 
 Updater::Updater(const Settings &settings, const ServiceApi &api, UpdateHost &host, QObject *parent)
     : QObject(parent)
@@ -69,8 +70,15 @@ int Updater::CheckForUpdate(int channel)
     };
     const QString message = lines.join(QStringLiteral("\r\n"));
 
-    if (!isOwnFolder(QFileInfo(m_executablePath).absolutePath())) {
-        announceForPackageManager(message);
+    // The system folders first, so no probe file is ever made in them.
+    const QString folder = QFileInfo(m_executablePath).absolutePath();
+    if (isSystemFolder(folder)) {
+        announceElsewhere(message, QStringLiteral("本机的Tovalu由系统的软件包管理器安装，无法自动升级，请用软件包管理器升级。"),
+                          tag("verurl"));
+        return 1;
+    }
+    if (!isWritableFolder(folder)) {
+        announceElsewhere(message, QStringLiteral("Tovalu所在的文件夹不可写入，无法自动升级。"), tag("verurl"));
         return 1;
     }
 
@@ -83,6 +91,7 @@ int Updater::CheckForUpdate(int channel)
         MessageBox::information(nullptr, message);
     }
 
+    m_offeredNumber = *offered;
     m_expectedSignature = tag("versign");
     m_host.setUpdating(true);
     Down &down = m_host.updateDownloader();
@@ -93,8 +102,11 @@ int Updater::CheckForUpdate(int channel)
 
 void Updater::InstallUpdate(const QByteArray &bytes)
 {
-    if (bytes.isEmpty() || !UpdatePackage::isPlatformExecutable(bytes)
-        || !UpdatePackage::isSigned(bytes, m_expectedSignature)
+    // The signature binds the file to the version it was offered as, and only
+    // a newer version replaces the running one: an older signed build cannot
+    // come back as an update.
+    if (bytes.isEmpty() || !UpdatePackage::isPlatformExecutable(bytes) || m_offeredNumber <= m_clientNumber
+        || !UpdatePackage::isSigned(m_offeredNumber, bytes, m_expectedSignature)
         || !ExecutableReplacement::replace(m_executablePath, bytes)) {
         MessageBox::failure(nullptr, QStringLiteral("软件更新异常，请重试！"));
         m_host.setUpdating(false);
@@ -104,13 +116,18 @@ void Updater::InstallUpdate(const QByteArray &bytes)
     m_host.closeAllWindows();
 }
 
-void Updater::announceForPackageManager(const QString &announcement)
+void Updater::announceElsewhere(const QString &announcement, const QString &reason, const QString &downloadUrl)
 {
-    // Replacing a file the package manager owns would leave a half-updated
-    // package behind; the agent updates the package instead.
-    MessageBox::information(nullptr, announcement + QStringLiteral("\r\n\r\n")
-                                         + QStringLiteral("本机的Tovalu由系统的软件包管理器安装，无法自动升级。"
-                                                          "请用软件包管理器升级，或从即将打开的下载页面获取新版本。"));
-    if (m_openPage)
-        m_openPage(QStringLiteral("http://") + m_api.PortalHost() + QStringLiteral("/download/"));
+    // The running executable stays as it is: a package's file is the package
+    // manager's to replace, and a read-only folder takes no new file. The
+    // agent gets the new version from its own download address.
+    const QUrl download(downloadUrl);
+    const bool canOpen = download.isValid()
+        && (download.scheme() == QLatin1String("http") || download.scheme() == QLatin1String("https"));
+    QString text = announcement + QStringLiteral("\r\n\r\n") + reason;
+    if (canOpen)
+        text += QStringLiteral("新版本可从即将打开的下载地址获取。");
+    MessageBox::information(nullptr, text);
+    if (canOpen && m_openPage)
+        m_openPage(downloadUrl);
 }

@@ -18,9 +18,10 @@ class UpdateHost;
 // platform's executable and carries a valid signature from the update key
 // replaces the running executable (the old one is kept as its ".bak" backup),
 // the agent is told to restart and every window closes. Anything else is
-// refused and nothing on disk changes. A client installed where the agent
-// cannot write (a system package) is updated by the package manager: the
-// check announces the new version and opens the download page instead.
+// refused and nothing on disk changes. A client installed by the package
+// manager (in a system folder) is updated by the package manager, and one in a
+// folder the agent cannot write by hand: the check announces the new version,
+// says why it is not installed, and opens the new version's download address.
 class Updater : public QObject
 {
     Q_OBJECT
@@ -40,18 +41,21 @@ public:
     void setExecutablePath(const QString &path);
     // The version this client calls its own: the built version unless changed.
     void setClientVersion(int major, int minor, int revision);
-    // Opens a web page for the agent: the download page of an installed client.
+    // Opens a web page for the agent: the download of a version this client cannot install itself.
     void setPageOpener(std::function<void(const QString &url)> openPage);
 
 private:
-    void announceForPackageManager(const QString &announcement);
+    // Announces a version this client cannot install itself, for reason, and
+    // opens its download address when that is a web address.
+    void announceElsewhere(const QString &announcement, const QString &reason, const QString &downloadUrl);
 
     const Settings &m_settings;
     const ServiceApi &m_api;
     UpdateHost &m_host;
     QString m_executablePath;
     qint64 m_clientNumber;
-    // The signature announced with the version being downloaded.
+    // The version being downloaded and the signature announced with it.
+    qint64 m_offeredNumber = 0;
     QString m_expectedSignature;
     std::function<void(const QString &url)> m_openPage;
 };

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "net/Down.h"
+#include "net/GbkValidator.h"
 #include "net/Http.h"
 #include "net/Reply.h"
 #include "ui/ClickableLabel.h"
@@ -77,6 +78,7 @@ FormLevelUp::FormLevelUp(AppContext &context, QWidget *owner)
     CouPon = new QLineEdit(this);
     Controls::place(CouPon, QStringLiteral("CouPon"), {1700, 3910, 2700, 360});
     CouPon->setPlaceholderText(CouponHint);
+    CouPon->setValidator(new GbkValidator(CouPon));
     CouPon->setToolTip(QStringLiteral("升级折扣券"));
     CouPon->installEventFilter(this);
     HowGet = Controls::link(this, QStringLiteral("HowGet"), QStringLiteral("如何获取?"), {4500, 3960, 900, 300});
@@ -187,8 +189,7 @@ void FormLevelUp::showPicture(const QByteArray &bytes)
 
 void FormLevelUp::onPictureClicked()
 {
-    if (m_offerLink.startsWith(QLatin1String("http")))
-        m_context.OpenUrl(m_offerLink, m_context.settings.IEForce);
+    m_context.OpenUrl(m_offerLink, m_context.settings.IEForce);
 }
 
 QString FormLevelUp::couponText() const

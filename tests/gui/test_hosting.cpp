@@ -42,6 +42,8 @@ private slots:
     void refusals();
     void secondPressWhileWaiting();
     void noShopBound();
+    void sessionEnded_data();
+    void sessionEnded();
     void icon3();
 
 private:
@@ -377,6 +379,52 @@ void TestHosting::noShopBound()
     QFocusEvent focusOut(QEvent::FocusOut);
     QCoreApplication::sendEvent(form.Offlist, &focusOut);
     QCOMPARE(int(canned.requests().size()), asked);
+}
+
+// A session the service no longer takes is not "no shop bound": the window
+// stays closed and the agent is offered the login.
+void TestHosting::sessionEnded_data()
+{
+    QTest::addColumn<MessageBox::Answer>("answer");
+    QTest::addColumn<int>("logins");
+    QTest::newRow("logs in again") << MessageBox::Yes << 1;
+    QTest::newRow("declines") << MessageBox::No << 0;
+}
+
+void TestHosting::sessionEnded()
+{
+    QFETCH(MessageBox::Answer, answer);
+    QFETCH(int, logins);
+    m_client->folder.context.session.SessionToken = QStringLiteral("ended");
+    int loginsOpened = 0;
+    m_client->folder.context.hooks.showLoginDialog = [&loginsOpened] { ++loginsOpened; };
+    int formsSeen = 0;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, [&] {
+        if (QWidget *form = openForm(QStringLiteral("FormOffline"))) {
+            ++formsSeen;
+            form->close();
+        }
+    });
+    watcher.start(10);
+    MessageBox::setNextAnswer(answer);
+
+    m_client->main->Icon3->click();
+
+    QCOMPARE(formsSeen, 0);
+    QCOMPARE(MessageBox::records().size(), 1);
+    QCOMPARE(MessageBox::records().first().icon, MessageBox::Question);
+    QCOMPARE(MessageBox::records().first().text, QStringLiteral("登录已失效,是否重新登录?"));
+    QCOMPARE(loginsOpened, logins);
+    // Nothing more is asked of a session the service refused.
+    QCOMPARE(sentTo(*m_service, QStringLiteral("/api/monitor/third.asp")).size(), 1);
+    QVERIFY(sentTo(*m_service, QStringLiteral("/api/monitor/offlist.asp")).isEmpty());
+
+    // The window itself never claims that no shop is bound.
+    FormOffline &form = openWindow();
+    QCOMPARE(form.Offlist->currentText(), FormOffline::SessionEnded);
+    QVERIFY(!form.CommandOK->isEnabled());
+    QVERIFY(form.sessionEnded());
 }
 
 void TestHosting::icon3()

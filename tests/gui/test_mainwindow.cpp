@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 class TestMainWindow : public QObject
 {
@@ -49,6 +50,8 @@ private slots:
     void loadAttachesSkin();
     void resizeRules_data();
     void resizeRules();
+    void sizeFromTheWindowSystem_data();
+    void sizeFromTheWindowSystem();
     void minimiseHidesUntilTrayDoubleClick();
     void minimiseWithoutNotificationAreaKeepsWindow();
     void maximiseReturnsToNormal();
@@ -329,6 +332,36 @@ void TestMainWindow::resizeRules()
         QCOMPARE(popup->width(), main->FrameList->width());
         QCOMPARE(popup->geometry().bottom() + 1, expectedHeight - twips(1100) - twips(50));
     }
+}
+
+// A window manager may ignore the size limits and hand the window any size:
+// the window restores its width and least height itself.
+void TestMainWindow::sizeFromTheWindowSystem_data()
+{
+    QTest::addColumn<QSize>("given");
+    QTest::addColumn<QSize>("kept");
+    QTest::newRow("a row and a half high") << QSize(twips(4750), 250) << QSize(twips(4750), twips(7000));
+    QTest::newRow("wider and taller") << QSize(500, 720) << QSize(twips(4750), 720);
+    QTest::newRow("narrower and short") << QSize(200, 100) << QSize(twips(4750), twips(7000));
+}
+
+void TestMainWindow::sizeFromTheWindowSystem()
+{
+    QFETCH(QSize, given);
+    QFETCH(QSize, kept);
+    ClientFolder folder;
+    Startup startup(folder.context);
+    QPointer<FormMain> main = startup.run();
+    QVERIFY(main);
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+
+    // Through the native window, past the widget's own limits, as a window
+    // manager's resize arrives.
+    main->windowHandle()->resize(given);
+    QTRY_COMPARE(main->size(), kept);
+    QCOMPARE(main->FrameList->height(), kept.height() - twips(5150));
+    QCOMPARE(main->Icon1->y(), kept.height() - twips(1100));
 }
 
 void TestMainWindow::minimiseHidesUntilTrayDoubleClick()

@@ -6,6 +6,7 @@
 #include "ServiceFixture.h"
 
 #include "account/AccountPanel.h"
+#include "app/SkinFolder.h"
 #include "account/SessionLogin.h"
 #include "core/Clock.h"
 #include "messages/FormNotice.h"
@@ -14,6 +15,7 @@
 #include "messages/NoticeLists.h"
 #include "messages/ServicePanel.h"
 #include "net/GbkCodec.h"
+#include "platform/SkinEngine.h"
 #include "platform/ProtocolHandlers.h"
 #include "ui/AppFont.h"
 #include "ui/ClickableLabel.h"
@@ -60,6 +62,10 @@ private slots:
     void wideBulletinList_data();
     void wideBulletinList();
     void accordion();
+    void allRunNormallyOnlyWhenAnswered_data();
+    void allRunNormallyOnlyWhenAnswered();
+    void stripesUnderEverySkin_data();
+    void stripesUnderEverySkin();
     void openNotice_data();
     void openNotice();
     void reasonToolTips();
@@ -228,10 +234,7 @@ void TestMessages::listsFromService()
         QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$")).match(item->text(2)).hasMatch());
         QVERIFY(!item->text(3).isEmpty());
     }
-    // Striped: white and pale green rows.
-    QVERIFY(bulletins->alternatingRowColors());
-    QCOMPARE(bulletins->palette().color(QPalette::Base), QColor(Qt::white));
-    QCOMPARE(bulletins->palette().color(QPalette::AlternateBase), QColor(227, 241, 226));
+    QVERIFY(bulletins->alternatingRowColors()); // striped: see stripesUnderEverySkin
     QCOMPARE(bulletins->columnWidth(2), int(form.ListView1->contentsRect().width() / 2.2));
 }
 
@@ -279,11 +282,14 @@ void TestMessages::wideBulletinList()
 
 void TestMessages::accordion()
 {
+    CannedHttpServer canned;
+    canned.setResponse(404, QByteArrayLiteral("<html>404 Not Found</html>"));
+    canned.serve(QStringLiteral("/api/sys/maintenance.asp"), "<status>0</status>");
     Client client(*m_service);
-    client.folder.setHosts(QStringLiteral("127.0.0.1:%1").arg(CannedHttpServer::closedPort()));
+    client.folder.setHosts(canned.host());
     FormNotice &form = notice(client);
     tick(form, 50);
-    QCOMPARE(form.ListView1->topLevelItemCount(), 0); // a failed request leaves its list empty
+    QCOMPARE(form.ListView1->topLevelItemCount(), 0); // an error page leaves its list empty
     QVERIFY(form.ListView1->isVisible());
     QVERIFY(!form.ListView2->isVisible());
     QVERIFY(!form.ItemOK->isVisible());
@@ -292,13 +298,79 @@ void TestMessages::accordion()
     form.Picture2->clicked();
     QVERIFY(!form.ListView1->isVisible());
     QVERIFY(form.ListView2->isVisible());
-    QVERIFY(form.ItemOK->isVisible()); // no bulletins
+    QVERIFY(form.ItemOK->isVisible()); // the service has no bulletins
     QCOMPARE(form.Command2->y(), form.Command1->y() + form.Command1->height());
 
     form.Command1->click();
     QVERIFY(form.ListView1->isVisible());
     QVERIFY(!form.ItemOK->isVisible());
     QCOMPARE(form.Command2->y(), form.ListView1->y() + form.ListView1->height());
+}
+
+// "所有商品运行正常" is the service's word that no product is under
+// maintenance, never a guess from a list that could not be fetched.
+void TestMessages::allRunNormallyOnlyWhenAnswered_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("answered: no bulletin") << 200 << QByteArray("<status>0</status>") << true;
+    QTest::newRow("no connection") << 0 << QByteArray() << false;
+    QTest::newRow("error page") << 500 << QByteArray("<html>500 Internal Server Error</html>") << false;
+    QTest::newRow("refused") << 200 << QByteArray("<status>1</status><msg>busy</msg>") << false;
+}
+
+void TestMessages::allRunNormallyOnlyWhenAnswered()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, shown);
+    CannedHttpServer canned;
+    canned.serve(QStringLiteral("/api/sys/maintenance.asp"), reply, status);
+    Client client(*m_service);
+    client.folder.setHosts(status ? canned.host() : QStringLiteral("127.0.0.1:%1").arg(CannedHttpServer::closedPort()));
+    FormNotice &form = notice(client);
+    tick(form, 50);
+    form.Command2->click();
+    QCOMPARE(form.ListView2->topLevelItemCount(), 0);
+    QCOMPARE(form.ItemOK->isVisible(), shown);
+}
+
+// The bulletins' stripes are white and a pale green whatever skin is attached.
+void TestMessages::stripesUnderEverySkin_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("unskinned") << QString();
+    for (int skin = SkinFolder::FirstSkin; skin <= SkinFolder::LastSkin; ++skin)
+        QTest::addRow("%d", skin) << QStringLiteral(":/skins/%1.she").arg(skin);
+}
+
+void TestMessages::stripesUnderEverySkin()
+{
+    QFETCH(QString, skin);
+    StyleSheetSkin skinEngine;
+    QCOMPARE(skinEngine.attach(skin), !skin.isEmpty());
+    CannedHttpServer canned;
+    canned.serve(QStringLiteral("/api/sys/maintenance.asp"),
+                 "<status>0</status><ma><corp>a</corp></ma><ma><corp>b</corp></ma><ma><corp>c</corp></ma>");
+    Client client(*m_service);
+    client.folder.setHosts(canned.host());
+    FormNotice &form = notice(client);
+    tick(form, 50);
+    form.Command2->click();
+    QTreeWidget *list = form.ListView2;
+    QCOMPARE(list->topLevelItemCount(), 3);
+    const QImage drawn = list->viewport()->grab().toImage();
+    skinEngine.attach(QString());
+
+    // A point of each row right of its short text, inside the first column.
+    const auto rowColour = [&](int row) {
+        const QRect rect = list->visualItemRect(list->topLevelItem(row));
+        return QColor(drawn.pixel(list->columnWidth(0) - 4, rect.center().y()));
+    };
+    QCOMPARE(rowColour(0), QColor(Qt::white));
+    QCOMPARE(rowColour(1), QColor(227, 241, 226));
+    QCOMPARE(rowColour(2), QColor(Qt::white));
 }
 
 void TestMessages::openNotice_data()

@@ -11,6 +11,7 @@
 #include "ui/MessageBox.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,7 @@ private slots:
     void addRefusedWithWarning();
     void closingSavesAndOpeningReads();
     void failedSaveWarns();
+    void unreadableBookIsNeverWritten();
     void importKeepsLinesBeforeABadOne();
     void menuFollowsTheList();
     void deleteAndClear();
@@ -154,6 +156,23 @@ void TestPhoneBookWindow::failedSaveWarns()
     QVERIFY(MessageBox::records().constFirst().text.contains(QDir::toNativeSeparators(pbPath(folder))));
 }
 
+void TestPhoneBookWindow::unreadableBookIsNeverWritten()
+{
+    ClientFolder folder;
+    // pb.db exists and cannot be opened, yet could be replaced: a link to a folder.
+    QVERIFY(QDir(folder.dir.path()).mkdir(QStringLiteral("elsewhere")));
+    QVERIFY(QFile::link(folder.dir.filePath(QStringLiteral("elsewhere")), pbPath(folder)));
+    FormBook *book = open(folder);
+    QCOMPARE(MessageBox::records().size(), 1);
+    QCOMPARE(MessageBox::records().constFirst().title, QStringLiteral("警告"));
+    QVERIFY(MessageBox::records().constFirst().text.contains(QDir::toNativeSeparators(pbPath(folder))));
+
+    add(book, QStringLiteral("a"), QStringLiteral("13800000000"));
+    book->close();
+    QVERIFY(QFileInfo(pbPath(folder)).isSymLink());
+    QCOMPARE(MessageBox::records().size(), 1);
+}
+
 void TestPhoneBookWindow::importKeepsLinesBeforeABadOne()
 {
     ClientFolder folder;
@@ -232,7 +251,7 @@ void TestPhoneBookWindow::sortingByHeader()
     add(book, QStringLiteral("d"), QStringLiteral("13800000000"));
     QCOMPARE(names(), (QStringList{"d", "c", "b", "a"}));
     book->close();
-    QCOMPARE(PhoneBookFile::read(pbPath(folder)).constFirst().name, QStringLiteral("d")); // saved as shown
+    QCOMPARE(PhoneBookFile::read(pbPath(folder))->constFirst().name, QStringLiteral("d")); // saved as shown
 }
 
 void TestPhoneBookWindow::doubleClickPutsNumber()

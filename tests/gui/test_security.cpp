@@ -245,6 +245,52 @@ private slots:
         QVERIFY(!page.BindHard->isEnabled());
     }
 
+    // A code the service no longer takes (five wrong tries) or a send that
+    // failed: the agent asks for a new code from the row itself.
+    void aNewCodeFromTheRow_data()
+    {
+        QTest::addColumn<bool>("sendFails");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("five wrong codes") << false << "失败|验证码已失效,请重新获取";
+        QTest::newRow("send refused") << true << "失败|";
+    }
+    void aNewCodeFromTheRow()
+    {
+        QFETCH(bool, sendFails);
+        QFETCH(QString, failure);
+        SecurityPage &page = securityPage(QStringLiteral("mac=") + kOtherMachine);
+        if (sendFails)
+            m_service->admin(QStringLiteral("faults?path=/api/user/smscheck.asp&kind=error500&count=1"));
+        MessageBox::setNextAnswer(MessageBox::Yes);
+        page.BindHard->click();
+        if (!sendFails) {
+            const QString wrong = m_service->lastSmsCode() == QStringLiteral("000000") ? QStringLiteral("111111")
+                                                                                       : QStringLiteral("000000");
+            for (int i = 0; i < 6; ++i) {
+                page.Sms->SmsText->setText(wrong);
+                page.Sms->SmsCommand->click();
+            }
+        }
+        QCOMPARE(messages().last(), failure);
+        QVERIFY(page.Sms->SmsResend->isVisible());
+        QCOMPARE(page.Sms->SmsResend->text(), QStringLiteral("重新获取"));
+
+        const int sends = int(sentTo(*m_service, QStringLiteral("/api/user/smscheck.asp")).size());
+        MessageBox::clearRecords();
+        QTest::mouseClick(page.Sms->SmsResend, Qt::LeftButton);
+        QCOMPARE(messages(), QStringList{QStringLiteral("提示|短信已发送到您绑定的手机139****9000上!")});
+        const QList<SentRequest> sent = sentTo(*m_service, QStringLiteral("/api/user/smscheck.asp"));
+        QCOMPARE(sent.size(), sends + 1);
+        QCOMPARE(sent.last().query, session());
+
+        MessageBox::clearRecords();
+        page.Sms->SmsText->setText(m_service->lastSmsCode());
+        page.Sms->SmsCommand->click();
+        QCOMPARE(messages(), QStringList{QStringLiteral("提示|短信验证成功,请继续刚才的操作!")});
+        QVERIFY(!page.Sms->SmsResend->isVisible());
+        QVERIFY(page.BindHard->isEnabled());
+    }
+
     void aPressWhileARequestWaitsIsIgnored()
     {
         SecurityPage &page = securityPage();

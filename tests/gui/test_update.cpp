@@ -210,12 +210,28 @@ private slots:
         QTEST(MessageBox::records().first().text, "text");
     }
 
-    void installedPackageIsNotReplaced()
+    // A client that cannot replace its executable says why and opens the
+    // new version's own download address, which the service serves.
+    void notInstalledWhereItCannotWrite_data()
     {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("installed by the package manager")
+            << QStringLiteral("/usr/bin/tovalu")
+            << QStringLiteral("本机的Tovalu由系统的软件包管理器安装，无法自动升级，请用软件包管理器升级。");
+        QTest::newRow("unpacked into a read-only folder")
+            << QString() << QStringLiteral("Tovalu所在的文件夹不可写入，无法自动升级。");
+    }
+    void notInstalledWhereItCannotWrite()
+    {
+        QFETCH(QString, executable);
+        QFETCH(QString, reason);
+        if (executable.isEmpty())
+            executable = QDir(readOnlyFolder(m_dir->path())).filePath(QStringLiteral("tovalu"));
         QStringList opened;
         m_updater->setPageOpener([&opened](const QString &url) { opened.append(url); });
-        m_updater->setExecutablePath(QDir(readOnlyFolder(m_dir->path())).filePath(QStringLiteral("tovalu")));
-        offer(QStringLiteral("168"), UpdateSigning::signWithTestKey(kNewExecutable));
+        m_updater->setExecutablePath(executable);
+        offer(QStringLiteral("168"), UpdateSigning::signWithTestKey(168, kNewExecutable));
         m_server->serve(kDownloadPath, kNewExecutable);
 
         QCOMPARE(m_updater->CheckForUpdate(0), 1);
@@ -224,8 +240,9 @@ private slots:
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().icon, MessageBox::Information);
         QVERIFY(records.first().text.startsWith(QStringLiteral("发现最新稳定版本，请升级！\r\n")));
-        QVERIFY(records.first().text.endsWith(QStringLiteral("请用软件包管理器升级，或从即将打开的下载页面获取新版本。")));
-        QCOMPARE(opened, QStringList(QStringLiteral("http://") + m_api->PortalHost() + QStringLiteral("/download/")));
+        QVERIFY(records.first().text.endsWith(QStringLiteral("\r\n\r\n") + reason
+                                              + QStringLiteral("新版本可从即将打开的下载地址获取。")));
+        QCOMPARE(opened, QStringList(QStringLiteral("http://") + m_server->host() + kDownloadPath));
         // Nothing is fetched, the window stays usable.
         QVERIFY(m_window->updating.isEmpty());
         QCOMPARE(m_server->targets().size(), 1);
@@ -237,14 +254,17 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("signature");
         QTest::addColumn<bool>("installed");
-        const QString good = UpdateSigning::signWithTestKey(kNewExecutable);
+        const QString good = UpdateSigning::signWithTestKey(168, kNewExecutable);
         QTest::newRow("signed executable") << kNewExecutable << 200 << good << true;
         QTest::newRow("error page instead of the file")
             << QByteArray("<html>500 Internal Server Error</html>") << 500 << good << false;
         QTest::newRow("nothing downloaded") << QByteArray() << 200 << good << false;
         QTest::newRow("unsigned") << kNewExecutable << 200 << QString() << false;
         QTest::newRow("signed by a stranger")
-            << kNewExecutable << 200 << UpdateSigning::signWithOtherKey(kNewExecutable) << false;
+            << kNewExecutable << 200 << UpdateSigning::signWithOtherKey(168, kNewExecutable) << false;
+        // An older build with its own valid signature, offered as the newer version.
+        QTest::newRow("older build offered as newer")
+            << kNewExecutable << 200 << UpdateSigning::signWithTestKey(166, kNewExecutable) << false;
     }
     void install()
     {

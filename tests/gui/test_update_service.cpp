@@ -103,6 +103,7 @@ private slots:
         QTest::newRow("signed file") << "" << true;
         QTest::newRow("wrongly signed") << "versions?verflag=1&sign=bad" << false;
         QTest::newRow("unsigned") << "versions?verflag=1&sign=none" << false;
+        QTest::newRow("signed as an older version") << "versions?verflag=1&sign=stale" << false;
         QTest::newRow("error page instead of the file")
             << "faults?path=" + kDownloadPath + "&kind=error500&count=1" << false;
         QTest::newRow("download cut short") << "faults?path=" + kDownloadPath + "&kind=cut&count=1" << false;

@@ -1,6 +1,8 @@
 #include "LoggedSecret.h"
 #include "ServiceTestHelpers.h"
 
+#include "update/UpdatePackage.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -205,6 +207,7 @@ void TestServiceAdmin::updateOfferIsSignedWithTheReleaseKey_data()
     QTest::addColumn<bool>("valid");
     QTest::newRow("good") << "good" << true << true;
     QTest::newRow("bad") << "bad" << true << false;
+    QTest::newRow("stale") << "stale" << true << false;
     QTest::newRow("none") << "none" << false << false;
 }
 
@@ -231,7 +234,9 @@ void TestServiceAdmin::updateOfferIsSignedWithTheReleaseKey()
     QVERIFY(update.open(QIODevice::ReadOnly));
     QCOMPARE(bytes, update.readAll());
     QCOMPARE(!tag(offer, "versign").isNull(), tagged);
-    QCOMPARE(verifies(bytes, tag(offer, "versign").toLatin1()), valid);
+    // The signature covers the file as the version offered.
+    const qint64 version = tag(offer, "verid").toLongLong();
+    QCOMPARE(verifies(UpdatePackage::signedMessage(version, bytes), tag(offer, "versign").toLatin1()), valid);
 }
 
 void TestServiceAdmin::updateOfferCanBeChanged()

@@ -1,5 +1,7 @@
 #include "UpdateSigning.h"
 
+#include "update/UpdatePackage.h"
+
 #include <QFile>
 
 #include <openssl/evp.h>
@@ -40,15 +42,15 @@ QString sign(EVP_PKEY *key, const QByteArray &bytes)
 
 namespace UpdateSigning {
 
-QString signWithTestKey(const QByteArray &bytes)
+QString signWithTestKey(qint64 version, const QByteArray &bytes)
 {
-    return sign(testKey().get(), bytes);
+    return sign(testKey().get(), UpdatePackage::signedMessage(version, bytes));
 }
 
-QString signWithOtherKey(const QByteArray &bytes)
+QString signWithOtherKey(qint64 version, const QByteArray &bytes)
 {
     const KeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free);
-    return sign(key.get(), bytes);
+    return sign(key.get(), UpdatePackage::signedMessage(version, bytes));
 }
 
 } // namespace UpdateSigning

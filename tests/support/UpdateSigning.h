@@ -7,9 +7,10 @@
 // is built into the client (tests/keys/update-test.pem) or with a stranger's.
 namespace UpdateSigning {
 
-// Base64 of the Ed25519 signature of bytes by the development key.
-QString signWithTestKey(const QByteArray &bytes);
+// Base64 of the Ed25519 signature of bytes offered as version, by the
+// development key.
+QString signWithTestKey(qint64 version, const QByteArray &bytes);
 // The same with a key made up on the spot, which the client must not trust.
-QString signWithOtherKey(const QByteArray &bytes);
+QString signWithOtherKey(qint64 version, const QByteArray &bytes);
 
 } // namespace UpdateSigning

@@ -77,6 +77,47 @@ private slots:
                  user);
     }
 
+    // An agent who prepared config.ini beside a client in a folder that is not
+    // theirs (saved login, hosts) finds it again in the per-user folder.
+    void userFolderStartsFromThePreparedSettings_data()
+    {
+        QTest::addColumn<QByteArray>("own");      // the per-user folder's config.ini, empty for none
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("first start") << QByteArray() << QByteArray("[Setting]\r\nSavePass=1\r\n");
+        QTest::newRow("settings of its own are kept") << QByteArray("[Setting]\r\nSavePass=0\r\n")
+                                                      << QByteArray("[Setting]\r\nSavePass=0\r\n");
+    }
+
+    void userFolderStartsFromThePreparedSettings()
+    {
+        QFETCH(QByteArray, own);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir temp;
+        const QDir root(temp.path());
+        QVERIFY(root.mkpath(QStringLiteral("opt/tovalu")));
+        const QString executableFolder = root.filePath(QStringLiteral("opt/tovalu"));
+        const QString user = root.filePath(QStringLiteral("home/.local/share/tovalu"));
+        QFile prepared(QDir(executableFolder).filePath(QStringLiteral("config.ini")));
+        QVERIFY(prepared.open(QIODevice::WriteOnly));
+        prepared.write("[Setting]\r\nSavePass=1\r\n");
+        prepared.close();
+        // Read-only for everybody, as a file unpacked from a read-only medium.
+        QVERIFY(prepared.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        if (!own.isEmpty()) {
+            QVERIFY(root.mkpath(user));
+            QFile mine(QDir(user).filePath(QStringLiteral("config.ini")));
+            QVERIFY(mine.open(QIODevice::WriteOnly));
+            mine.write(own);
+        }
+
+        QCOMPARE(clientDataFolder(executableFolder, user, {root.filePath(QStringLiteral("opt"))}), user);
+
+        QFile settings(QDir(user).filePath(QStringLiteral("config.ini")));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), expected);
+        QVERIFY(settings.permissions() & QFile::WriteOwner);
+    }
+
     void userFolderFollowsXdg()
     {
         QTemporaryDir temp;

@@ -42,6 +42,26 @@ private slots:
         QFETCH(QByteArray, bytes);
         QCOMPARE(Gbk::encode(text), bytes);
     }
+
+    // What a text box may hold: every character encode() keeps.
+    void canEncode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("ASCII with question marks") << "a?b??" << true;
+        QTest::newRow("Chinese and GBK symbols") << "中国移动·充值点：￥" << true;
+        QTest::newRow("emoji") << "店😀" << false;
+        QTest::newRow("Korean") << "김" << false;
+        QTest::newRow("beyond the basic plane") << "𠮷" << false;
+        QTest::newRow("bullet") << "•" << false;
+        QTest::newRow("question mark next to a lost character") << "?김" << false;
+    }
+    void canEncode()
+    {
+        QFETCH(QString, text);
+        QTEST(Gbk::canEncode(text), "holds");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestGbkCodec)

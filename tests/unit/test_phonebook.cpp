@@ -126,7 +126,9 @@ void TestPhoneBook::unwritableFolderFails()
     const QString inFolder = QDir(dir.path()).filePath(QStringLiteral("pb.db"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pb.db"))); // a folder in the file's place
     QVERIFY(!PhoneBookFile::write(inFolder, {{"a", "1"}}));
-    QCOMPARE(PhoneBookFile::read(inFolder), Entries{});
+    // It exists and cannot be read: not an empty book, which would be written over it.
+    QVERIFY(!PhoneBookFile::read(inFolder));
+    QCOMPARE(PhoneBookFile::read(QDir(dir.path()).filePath(QStringLiteral("missing.db"))), Entries{});
 }
 
 void TestPhoneBook::addRefusal_data()
@@ -191,6 +193,14 @@ void TestPhoneBook::importLines_data()
                                         << Entries{{"a", "1"}, {"b", "2"}} << false;
     QTest::newRow("full book takes nothing") << QByteArray("a 1\r\n") << 100 << Entries{} << false;
     // The book's own separators would split the entry when pb.db is read back.
+    // Files saved as UTF-8 read as UTF-8; anything else as GBK.
+    QTest::newRow("UTF-8 with its byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") + QStringLiteral("张三 13800000000\r\n").toUtf8() << 0
+        << Entries{{"张三", "13800000000"}} << false;
+    QTest::newRow("UTF-8 without a mark") << QStringLiteral("王小明,13900000000\n李四 1\n").toUtf8() << 0
+                                          << Entries{{"王小明", "13900000000"}, {"李四", "1"}} << false;
+    QTest::newRow("GBK that is no UTF-8") << Gbk::encode(QStringLiteral("王小明,13900000000\r\n")) << 0
+                                          << Entries{{"王小明", "13900000000"}} << false;
     QTest::newRow("slash dropped from a name") << QByteArray("a/b,1\r\n/c/,2\r\n") << 0
                                                << Entries{{"ab", "1"}, {"c", "2"}} << false;
 }

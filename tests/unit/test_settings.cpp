@@ -157,6 +157,33 @@ private slots:
                             "[Setting]\r\nLoginName=new\r\nServer=1\r\nAutoLogin=1\r\n\r\n[Tail]\r\nX=1\r\n"));
     }
 
+    // Only the written key's line changes: bytes that are not GBK, other line
+    // ends and a last line without one stay as they were.
+    void writeChangesOnlyItsLine_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("bytes that are not GBK")
+            << QByteArray("[Setting]\r\nShopName=\xff\xfe\x80shop\xa1\r\nLoginName=old\r\nSucSound=C:\\\xff.wav\r\n")
+            << QByteArray("[Setting]\r\nShopName=\xff\xfe\x80shop\xa1\r\nLoginName=new\r\nSucSound=C:\\\xff.wav\r\n");
+        QTest::newRow("LF and CR line ends")
+            << QByteArray("; \xfe\n[Setting]\nLoginName=old\rServer=1\n")
+            << QByteArray("; \xfe\n[Setting]\nLoginName=new\rServer=1\n");
+        QTest::newRow("last line without a line end")
+            << QByteArray("[Setting]\r\nServer=1")
+            << QByteArray("[Setting]\r\nServer=1\r\nLoginName=new\r\n");
+        QTest::newRow("new section after bytes that are not GBK")
+            << QByteArray("[Other]\r\nX=\xff\r\n")
+            << QByteArray("[Other]\r\nX=\xff\r\n\r\n[Setting]\r\nLoginName=new\r\n");
+    }
+    void writeChangesOnlyItsLine()
+    {
+        QFETCH(QByteArray, before);
+        Settings settings(writeFile(before));
+        QVERIFY(settings.WriteIni(IniKey::LoginName, QStringLiteral("new")));
+        QTEST(fileBytes(settings.path()), "after");
+    }
+
     void writeStoresGbk()
     {
         Settings settings(m_dir->filePath(QStringLiteral("config.ini")));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +48,19 @@ QFile::Permissions ownerGroupOther(QFile::Permissions permissions)
     return permissions & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
+// The signature that updates carried before they named their version.
+QString bytesOnlySignature(const QByteArray &bytes)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"), QStringLiteral("-inkey"),
+                   QStringLiteral(TOVALU_SOURCE_DIR "/tests/keys/update-test.pem")});
+    openssl.write(bytes);
+    openssl.closeWriteChannel();
+    openssl.waitForFinished();
+    return QString::fromLatin1(openssl.readAllStandardOutput().toBase64());
+}
+
 const QFile::Permissions kExecutable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
     | QFile::ReadGroup | QFile::ExeGroup;
 
@@ -72,36 +86,62 @@ private slots:
 
     void acceptsOnlySignedExecutablesOfThisPlatform_data()
     {
-        using UpdateSigning::signWithOtherKey;
-        using UpdateSigning::signWithTestKey;
         const QByteArray errorPage = "<html><body>500 Internal Server Error</body></html>";
         QByteArray tampered = kOwnExecutable;
         tampered[tampered.size() - 1] = '!';
+        const auto signedAs = [](qint64 version, const QByteArray &bytes) {
+            return UpdateSigning::signWithTestKey(version, bytes);
+        };
 
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("signature");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("signed executable")
-            << kOwnExecutable << signWithTestKey(kOwnExecutable) << true;
-        QTest::newRow("empty download") << QByteArray() << signWithTestKey(QByteArray()) << false;
-        QTest::newRow("signed error page") << errorPage << signWithTestKey(errorPage) << false;
+        QTest::newRow("signed executable") << kOwnExecutable << signedAs(168, kOwnExecutable) << true;
+        QTest::newRow("empty download") << QByteArray() << signedAs(168, QByteArray()) << false;
+        QTest::newRow("signed error page") << errorPage << signedAs(168, errorPage) << false;
         QTest::newRow("other platform's executable")
-            << kForeignExecutable << signWithTestKey(kForeignExecutable) << false;
+            << kForeignExecutable << signedAs(168, kForeignExecutable) << false;
         QTest::newRow("unsigned") << kOwnExecutable << QString() << false;
         QTest::newRow("signed by another key")
-            << kOwnExecutable << signWithOtherKey(kOwnExecutable) << false;
-        QTest::newRow("changed after signing")
-            << tampered << signWithTestKey(kOwnExecutable) << false;
+            << kOwnExecutable << UpdateSigning::signWithOtherKey(168, kOwnExecutable) << false;
+        QTest::newRow("changed after signing") << tampered << signedAs(168, kOwnExecutable) << false;
+        QTest::newRow("signed as an older version") << kOwnExecutable << signedAs(167, kOwnExecutable) << false;
+        QTest::newRow("signed as a newer version") << kOwnExecutable << signedAs(1680, kOwnExecutable) << false;
+        QTest::newRow("signature of the bytes alone") << kOwnExecutable << bytesOnlySignature(kOwnExecutable) << false;
         QTest::newRow("signature cut short")
-            << kOwnExecutable << signWithTestKey(kOwnExecutable).left(40) << false;
+            << kOwnExecutable << signedAs(168, kOwnExecutable).left(40) << false;
         QTest::newRow("signature not base64") << kOwnExecutable << QStringLiteral("签名!") << false;
     }
+    // Offered as version 168.
     void acceptsOnlySignedExecutablesOfThisPlatform()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, signature);
-        QTEST(UpdatePackage::isPlatformExecutable(bytes) && UpdatePackage::isSigned(bytes, signature),
+        QTEST(UpdatePackage::isPlatformExecutable(bytes) && UpdatePackage::isSigned(168, bytes, signature),
               "accepted");
+    }
+
+    // The signing tool's output is what the client checks.
+    void signingTool()
+    {
+        const QString file = m_dir->filePath(QStringLiteral("new"));
+        writeFile(file, kOwnExecutable, kExecutable);
+        QProcess tool;
+        tool.start(QStringLiteral(TOVALU_SOURCE_DIR "/scripts/sign-update"),
+                   {QStringLiteral(TOVALU_SOURCE_DIR "/tests/keys/update-test.pem"), QStringLiteral("168"), file});
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 0);
+        const QString signature = QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+        QVERIFY(UpdatePackage::isSigned(168, kOwnExecutable, signature));
+        QVERIFY(!UpdatePackage::isSigned(169, kOwnExecutable, signature));
+
+        // The version is a whole number as the client writes it.
+        for (const QString &version : {QStringLiteral("0168"), QStringLiteral("1.6.8"), QString()}) {
+            tool.start(QStringLiteral(TOVALU_SOURCE_DIR "/scripts/sign-update"),
+                       {QStringLiteral(TOVALU_SOURCE_DIR "/tests/keys/update-test.pem"), version, file});
+            QVERIFY(tool.waitForFinished());
+            QVERIFY2(tool.exitCode() != 0, qPrintable(version));
+        }
     }
 
     void backupPath_data()
