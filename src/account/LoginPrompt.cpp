@@ -4,6 +4,7 @@
 #include "account/FormLogin.h"
 #include "account/LoginHost.h"
 #include "core/UnloadForms.h"
+#include "ui/NestedLoops.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -52,7 +53,7 @@ void LoginPrompt::openLogin(bool modal)
     }
     auto *dialog = new FormLogin(m_context, m_login, m_host);
     if (modal)
-        dialog->exec();
+        NestedLoops::exec(dialog);
     else
         dialog->show();
 }

@@ -30,6 +30,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
+#include "ui/NestedLoops.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
@@ -125,11 +126,15 @@ void FormMain::openWindowsFromHere()
     connect(Icon4, &QToolButton::clicked, this, [this] { FormConfig::showModal(m_context, this, false); });
     auto &hooks = m_context.hooks;
     hooks.showSecuritySettings = [this] { FormConfig::showModal(m_context, this, true); };
-    hooks.showVerifyCode = [this] { (new FormVerifyCode(m_context, this))->exec(); };
+    hooks.showVerifyCode = [this] { NestedLoops::exec(new FormVerifyCode(m_context, this)); };
     hooks.showLevelUp = [this] {
-        auto *upgrade = new FormLevelUp(m_context, this);
+        // Its prices are asked before it shows: a second click meanwhile opens nothing.
+        if (NestedLoops::isOpen(QStringLiteral("FormLevelUp")))
+            return;
+        QPointer<FormLevelUp> upgrade = new FormLevelUp(m_context, this);
         upgrade->load();
-        upgrade->exec();
+        if (upgrade)
+            NestedLoops::exec(upgrade);
     };
     hooks.showLoginDialog = [this] { m_prompt->openLogin(true); };
     hooks.showPhoneBook = [this](const QString &number) { FormBook::showModal(m_context, this, number); };
@@ -338,8 +343,11 @@ void FormMain::restoreFromTray()
 
 void FormMain::changeAccount()
 {
-    UnloadForms(QStringLiteral("FormTray"), QStringLiteral("FormMain"));
-    m_prompt->openLogin(false);
+    const QPointer<LoginPrompt> prompt(m_prompt);
+    UnloadForms(QStringLiteral("FormTray"), QStringLiteral("FormMain"), [prompt] {
+        if (prompt)
+            prompt->openLogin(false);
+    });
 }
 
 void FormMain::exitFromTray()
@@ -432,12 +440,19 @@ void FormMain::placeOrderList(int topTwips)
     ListView1->setGeometry(0, 0, FrameList->width(), FrameList->height());
 }
 
+// The window goes only by unloading, once every loop has returned: the
+// agent's "是" asks for it, and the close waits while other loops still run.
 void FormMain::closeEvent(QCloseEvent *event)
 {
-    if (!isUnloading(this) && !confirmQuit()) {
-        event->ignore();
+    if (isUnloading(this)) {
+        event->accept();
+        UnloadForms(QString(), QString());
         return;
     }
-    event->accept();
+    event->ignore();
+    if (!confirmQuit())
+        return;
     UnloadForms(QString(), QString());
+    // Unloaded at once (no other loop ran): this close, under way, is the main window's own.
+    event->setAccepted(!NestedLoops::ending());
 }

@@ -5,6 +5,7 @@
 #include "core/UnloadForms.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
+#include "ui/NestedLoops.h"
 #include "ui/Twips.h"
 
 #include <QAction>
@@ -93,8 +94,10 @@ void FormTray::buildTrayIcon()
     connect(MenuAbout, &QAction::triggered, this, [this] {
         if (isVisible())
             activateWindow();
-        else
+        else if (!NestedLoops::ending()) {
+            NestedLoops::Scope shown([this] { reject(); });
             exec();
+        }
     });
     connect(MenuChange, &QAction::triggered, this, &FormTray::changeAccountRequested);
     connect(MenuExit, &QAction::triggered, this, &FormTray::exitRequested);

@@ -10,12 +10,15 @@
 #include "net/Http.h"
 #include "net/Reply.h"
 #include "ui/Controls.h"
+#include "ui/LeaveWork.h"
 #include "ui/ListColumns.h"
 #include "ui/MessageBox.h"
+#include "ui/NestedLoops.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -58,13 +61,18 @@ FormOffline::FormOffline(AppContext &context, QWidget *mainWindow)
 
 void FormOffline::open(AppContext &context, QWidget *mainWindow)
 {
-    auto *form = new FormOffline(context, mainWindow);
+    // Its load waits for the service: a second click meanwhile opens nothing.
+    if (NestedLoops::isOpen(QStringLiteral("FormOffline")))
+        return;
+    QPointer<FormOffline> form = new FormOffline(context, mainWindow);
+    if (!form)
+        return;
     if (!form->sessionEnded()) {
-        form->exec();
+        NestedLoops::exec(form);
         return;
     }
     // Nothing of an ended session can be shown or changed: log in first.
-    delete form;
+    delete form.data();
     if (MessageBox::show(mainWindow, MessageBox::Question, QStringLiteral("提示"), LoginQuestion, MessageBox::YesNo)
         == MessageBox::Yes)
         AppContext::call(context.hooks.showLoginDialog);
@@ -279,7 +287,7 @@ bool FormOffline::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == Offlist || watched == Offlist->lineEdit())
         && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        refreshShops();
+        LeaveWork::run(static_cast<QFocusEvent *>(event), Offlist, [this] { refreshShops(); });
     return QDialog::eventFilter(watched, event);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/ListColumns.h"
+#include "ui/NestedLoops.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
@@ -67,8 +68,11 @@ FormNotice::FormNotice(AppContext &context, QWidget *mainWindow)
 
 void FormNotice::open(AppContext &context, QWidget *mainWindow)
 {
-    auto *form = new FormNotice(context, mainWindow);
-    form->exec();
+    if (NestedLoops::isOpen(QStringLiteral("FormNotice")))
+        return;
+    QPointer<FormNotice> form = new FormNotice(context, mainWindow);
+    if (form)
+        NestedLoops::exec(form);
 }
 
 void FormNotice::buildControls()

@@ -6,6 +6,7 @@
 #include "net/Reply.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
+#include "ui/NestedLoops.h"
 #include "ui/Twips.h"
 
 #include <QBuffer>
@@ -40,7 +41,7 @@ FormPop::FormPop(AppContext &context, QWidget *mainWindow)
 void FormPop::open(AppContext &context, QWidget *mainWindow)
 {
     auto *form = new FormPop(context, mainWindow);
-    form->exec();
+    NestedLoops::exec(form);
 }
 
 void FormPop::placeAtScreenCorner()

@@ -2,6 +2,7 @@
 
 #include "net/GbkCodec.h"
 #include "net/NetworkAccess.h"
+#include "ui/NestedLoops.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -17,7 +18,7 @@ int g_deadline = 120000;
 
 // Runs a nested event loop until the reply is complete, so the window keeps
 // working meanwhile. A loop left early (the application is quitting) abandons
-// the request. The deadline counts from the start, so a server that sends a
+// the request, and so does unloading the windows: the call fails at once. The deadline counts from the start, so a server that sends a
 // byte now and then cannot hold the call for ever.
 QByteArray waitForBody(QNetworkReply *reply)
 {
@@ -27,6 +28,7 @@ QByteArray waitForBody(QNetworkReply *reply)
             reply->abort();
         reply->deleteLater();
     });
+    const NestedLoops::Scope waiting([reply] { reply->abort(); });
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

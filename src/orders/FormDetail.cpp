@@ -9,6 +9,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
+#include "ui/NestedLoops.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +47,7 @@ void FormDetail::showModal(AppContext &context, QWidget *parent, const QString &
     details->Tag = history;
     // The order is asked for once the window is up, so the agent sees it while the service answers.
     QTimer::singleShot(0, details, [details, orderId] { details->loadOrder(orderId); });
-    details->exec(); // deletes the window when it closes
+    NestedLoops::exec(details); // deletes the window when it closes
 }
 
 FormDetail::FormDetail(AppContext &context, QWidget *parent)

@@ -9,6 +9,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
+#include "ui/NestedLoops.h"
 #include "ui/Twips.h"
 
 #include <QEvent>
@@ -98,7 +99,7 @@ void OrderSearch::chooseDay()
     connect(picker, &FormCalendar::dayPicked, CheckDate, &QLineEdit::setText);
 
     QPointer<OrderSearch> alive(this);
-    picker->exec();
+    NestedLoops::exec(picker);
     if (!alive)
         return;
     const OrderDates::SearchDay checked = OrderDates::checkSearchDay(CheckDate->text(), Clock::today());

@@ -7,11 +7,11 @@
 #include "phonebook/PhoneBookRules.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
+#include "ui/NestedLoops.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -49,7 +49,7 @@ void FormBook::showModal(AppContext &context, QWidget *parent, const QString &nu
 {
     auto *book = new FormBook(context, parent);
     book->Mobile->setText(number);
-    book->exec(); // deletes the window when it closes
+    NestedLoops::exec(book); // deletes the window when it closes
 }
 
 FormBook::FormBook(AppContext &context, QWidget *parent)
@@ -197,7 +197,7 @@ void FormBook::onImportPhone()
 {
     MessageBox::information(this, QStringLiteral("导入号码文件格式必须为“客户名 号码”或“客户名,号码”的txt或csv文件\n"
                                                  "每行一条的格式，最多只能导入100条"));
-    const QString path = QFileDialog::getOpenFileName(
+    const QString path = NestedLoops::openFileName(
         this, QStringLiteral("选择一个号码文件导入"), m_context.appFolder(),
         QStringLiteral("所有文本文件 (*.txt *.csv);;All Files (*.*)"));
     if (!path.isEmpty())
@@ -253,7 +253,10 @@ void FormBook::onUpload()
         != MessageBox::Yes)
         return;
     const QString text = PhoneBookText::compose(entries());
+    QPointer<FormBook> alive(this);
     const QString reply = postBook(QStringLiteral("&optype=2&opdata=") + UrlEncode(text));
+    if (!alive)
+        return;
     MessageBox::information(this, TagValue(reply, QStringLiteral("msg")).value_or(QString()));
 }
 
@@ -263,7 +266,10 @@ void FormBook::onDownload()
                          QStringLiteral("当前本地号簿信息将被云端数据替换，是否覆盖？"), MessageBox::YesNo)
         != MessageBox::Yes)
         return;
+    QPointer<FormBook> alive(this);
     const QString reply = postBook(QStringLiteral("&optype=1"));
+    if (!alive)
+        return;
     const QString msg = TagValue(reply, QStringLiteral("msg")).value_or(QString());
     // Only a book the service actually sent replaces the local one.
     if (TagValue(reply, QStringLiteral("status")) != QStringLiteral("0")) {

@@ -7,6 +7,7 @@
 #include "ui/AppFont.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
+#include "ui/NestedLoops.h"
 #include "ui/Twips.h"
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QTimer>
@@ -57,7 +59,7 @@ void FormPrint::printOrder(AppContext &context, QWidget *parent, const OrderReco
         centred.moveCenter(screen->availableGeometry().center());
         receipt->move(centred.topLeft());
     }
-    receipt->exec(); // deletes the window when it closes
+    NestedLoops::exec(receipt); // deletes the window when it closes
 }
 
 void FormPrint::testPrint(AppContext &context, QWidget *parent)
@@ -66,8 +68,15 @@ void FormPrint::testPrint(AppContext &context, QWidget *parent)
         MessageBox::warning(parent, QStringLiteral("请先设置默认打印机"));
         return;
     }
-    FormPrint receipt(context, parent);
-    receipt.printReceipt();
+    // Built, never shown, and printed once: not on the stack, since a window
+    // may be unloaded, and without the timer, which would print it again
+    // while a failure box is open.
+    QPointer<FormPrint> receipt = new FormPrint(context, parent);
+    if (!receipt)
+        return;
+    receipt->Timer1->stop();
+    receipt->printReceipt();
+    delete receipt.data();
 }
 
 FormPrint::FormPrint(AppContext &context, QWidget *parent)

@@ -3,6 +3,7 @@
 #include "net/GbkValidator.h"
 #include "recharge/NumberRules.h"
 #include "recharge/TypedKeys.h"
+#include "ui/LeaveWork.h"
 
 #include <QClipboard>
 #include <QFocusEvent>
@@ -57,8 +58,7 @@ void NumberField::keyPressEvent(QKeyEvent *event)
 void NumberField::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (TypedKeys::movesWithinWindow(event->reason()))
-        emit left();
+    LeaveWork::run(event, this, [this] { emit left(); });
 }
 
 void NumberField::onTextChanged(const QString &text)

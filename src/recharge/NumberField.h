@@ -26,7 +26,8 @@ public:
 signals:
     // The text changed and is clean.
     void changed();
-    // The focus went to another control of the window.
+    // The focus went to another control of the window: the leave-work
+    // (LeaveWork), after which the click or key that moved the focus acts.
     void left();
 
 protected:

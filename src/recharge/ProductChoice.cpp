@@ -5,7 +5,7 @@
 #include "recharge/AmountBox.h"
 #include "recharge/ItemService.h"
 #include "recharge/PriceLabel.h"
-#include "recharge/TypedKeys.h"
+#include "ui/LeaveWork.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -128,9 +128,9 @@ void ProductChoice::onAmountEdited(const QString &text)
 bool ProductChoice::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_c.area && event->type() == QEvent::FocusIn) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (TypedKeys::movesWithinWindow(reason) && reason != Qt::OtherFocusReason)
-            loadAreas();
+        const auto *focus = static_cast<QFocusEvent *>(event);
+        if (focus->reason() != Qt::OtherFocusReason)
+            LeaveWork::run(focus, m_c.area, [this] { loadAreas(); });
     }
     return QObject::eventFilter(watched, event);
 }

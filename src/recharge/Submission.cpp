@@ -9,6 +9,7 @@
 #include "recharge/OrderId.h"
 #include "recharge/SubmitReplies.h"
 #include "ui/MessageBox.h"
+#include "ui/NestedLoops.h"
 
 #include <QPointer>
 
@@ -152,7 +153,7 @@ bool Submission::confirm(const QString &type, const QString &account, const QStr
     QPointer<Submission> alive(this);
     QPointer<FormConFirm> dialog = new FormConFirm(m_context, m_owner);
     dialog->fill(type, account, amount);
-    dialog->exec();
+    NestedLoops::exec(dialog);
     // The client may have closed every window while the dialog was open.
     delete dialog.data();
     if (!alive)

@@ -8,11 +8,11 @@
 #include "settings/SoundPreview.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
+#include "ui/NestedLoops.h"
 #include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -46,7 +46,7 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
 
 FormConfig::FileChooser FormConfig::chooseFile = [](QWidget *parent, const QString &caption, const QString &folder,
                                                     const QString &filters) {
-    return QFileDialog::getOpenFileName(parent, caption, folder, filters);
+    return NestedLoops::openFileName(parent, caption, folder, filters);
 };
 
 FormConfig::FormConfig(AppContext &context, QWidget *parent)
@@ -82,10 +82,14 @@ FormConfig::~FormConfig()
 
 void FormConfig::showModal(AppContext &context, QWidget *owner, bool securityPage)
 {
-    auto *dialog = new FormConfig(context, owner);
+    // Its load may wait for the service: a second click meanwhile opens nothing.
+    if (NestedLoops::isOpen(QStringLiteral("FormConfig")))
+        return;
+    QPointer<FormConfig> dialog = new FormConfig(context, owner);
     dialog->SafeFlag = securityPage ? 1 : 0;
     dialog->load();
-    dialog->exec();
+    if (dialog)
+        NestedLoops::exec(dialog);
 }
 
 QGroupBox *FormConfig::page(const QString &name, const QString &caption)

@@ -1,7 +1,10 @@
 #include "ui/MessageBox.h"
 
+#include "ui/NestedLoops.h"
+
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPointer>
 #include <QQueue>
 
 namespace {
@@ -9,20 +12,42 @@ bool g_scripted = false;
 QQueue<MessageBox::Answer> g_answers;
 QList<MessageBox::Record> g_records;
 std::function<void()> g_whileShown;
+int g_shown = 0;
 
 MessageBox::Answer defaultAnswer(MessageBox::Buttons buttons)
 {
     return buttons == MessageBox::Ok ? MessageBox::AnswerOk : MessageBox::Yes;
+}
+
+// What a box ended by unloading answers: the agent's way out of it.
+MessageBox::Answer cancelAnswer(MessageBox::Buttons buttons)
+{
+    switch (buttons) {
+    case MessageBox::Ok:
+        return MessageBox::AnswerOk;
+    case MessageBox::YesNo:
+        return MessageBox::No;
+    case MessageBox::YesNoCancel:
+        break;
+    }
+    return MessageBox::Cancel;
 }
 } // namespace
 
 MessageBox::Answer MessageBox::show(QWidget *parent, Icon icon, const QString &title,
                                     const QString &text, Buttons buttons)
 {
+    // While the windows are being unloaded no box opens: it is cancelled at once.
+    if (NestedLoops::ending())
+        return cancelAnswer(buttons);
+    ++g_shown;
     if (g_scripted) {
         g_records.append({icon, title, text, buttons});
+        NestedLoops::Scope shown(nullptr);
         if (g_whileShown)
             g_whileShown();
+        if (shown.ended())
+            return cancelAnswer(buttons);
         return g_answers.isEmpty() ? defaultAnswer(buttons) : g_answers.dequeue();
     }
 
@@ -33,17 +58,19 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Icon icon, const QString &t
     // CR LF (or lone CR) a line break.
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    QMessageBox box(icons[icon], title, lines, QMessageBox::NoButton, parent);
-    box.setTextFormat(Qt::PlainText);
+    // On the heap, and deleted here: its parent is never unloaded while it runs
+    // (unloading ends it first), and a box is never a stack object of a window.
+    QPointer<QMessageBox> box = new QMessageBox(icons[icon], title, lines, QMessageBox::NoButton, parent);
+    box->setTextFormat(Qt::PlainText);
     switch (buttons) {
     case Ok:
-        box.setStandardButtons(QMessageBox::Ok);
+        box->setStandardButtons(QMessageBox::Ok);
         break;
     case YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
     case YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
     const std::pair<QMessageBox::StandardButton, QString> captions[] = {
@@ -53,10 +80,18 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Icon icon, const QString &t
         {QMessageBox::Cancel, QStringLiteral("取消")},
     };
     for (const auto &[button, caption] : captions) {
-        if (QAbstractButton *shown = box.button(button))
+        if (QAbstractButton *shown = box->button(button))
             shown->setText(caption);
     }
-    switch (box.exec()) {
+    NestedLoops::Scope running([box] {
+        if (box)
+            box->reject();
+    });
+    const int result = box->exec();
+    delete box;
+    if (running.ended())
+        return cancelAnswer(buttons);
+    switch (result) {
     case QMessageBox::Yes:
         return Yes;
     case QMessageBox::No:
@@ -66,6 +101,11 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Icon icon, const QString &t
     default:
         return AnswerOk;
     }
+}
+
+int MessageBox::shownCount()
+{
+    return g_shown;
 }
 
 void MessageBox::setScripted(bool scripted)

@@ -11,7 +11,9 @@ class QWidget;
 // text exactly as given (a service's <msg> may look like markup), its CR LF
 // pairs as line breaks. Tests switch on the script mode: nothing is shown,
 // each message is recorded, and the answer comes from the queue given with
-// setNextAnswer (or the default button when it is empty).
+// setNextAnswer (or the default button when it is empty). While the windows
+// are being unloaded a box is not shown, and a box that is open then ends as
+// if the agent had cancelled it (No, Cancel or OK).
 class MessageBox
 {
 public:
@@ -34,6 +36,10 @@ public:
     static void warning(QWidget *parent, const QString &text) { show(parent, Warning, QStringLiteral("警告"), text); }
     static void failure(QWidget *parent, const QString &text) { show(parent, Critical, QStringLiteral("失败"), text); }
     static void information(QWidget *parent, const QString &text) { show(parent, Information, QStringLiteral("提示"), text); }
+
+    // How many boxes have been shown so far: whoever must know whether the
+    // agent was told something in the meantime compares two readings.
+    static int shownCount();
 
     // Test seam.
     static void setScripted(bool scripted);

@@ -7,12 +7,14 @@
 #include "net/Reply.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
+#include "ui/LeaveWork.h"
 #include "ui/MessageBox.h"
 #include "upgrade/UpgradeOffer.h"
 
 #include <QBuffer>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QIcon>
 #include <QImageReader>
@@ -260,7 +262,7 @@ bool FormLevelUp::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonPress)
             m_hinted = false;
         else if (event->type() == QEvent::FocusOut)
-            onCouponLeft();
+            LeaveWork::run(static_cast<QFocusEvent *>(event), CouPon, [this] { onCouponLeft(); });
     }
     return QDialog::eventFilter(watched, event);
 }

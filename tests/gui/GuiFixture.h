@@ -15,6 +15,7 @@
 #include "platform/SoundPlayer.h"
 #include "platform/SystemLocale.h"
 #include "platform/UsbKey.h"
+#include "ui/NestedLoops.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -22,6 +23,15 @@
 #include <QWidget>
 
 #include <memory>
+
+// Lets an unloading that waits for loops to return complete, and deletes
+// what it closed.
+inline void finishUnloading()
+{
+    while (NestedLoops::ending())
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 struct RecordingShell final : Shell
 {
@@ -138,7 +148,7 @@ public:
     ~ClientFolder()
     {
         UnloadForms(QString(), QString());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        finishUnloading();
     }
 
     void set(const char *key, const QString &value) { context.settings.WriteIni(QLatin1String(key), value); }

@@ -208,7 +208,7 @@ void TestMainWindow::nothingIsCreatedAfterRestartClose()
 
     const FormMain *main = startup.run();
     MessageBox::setWhileShown(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    finishUnloading();
 
     QVERIFY(!main);
     QCOMPARE(MessageBox::records().size(), 1);

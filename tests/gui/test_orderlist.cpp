@@ -528,7 +528,7 @@ void TestOrderListWindow::passEnds()
             client.session().SessionToken = QStringLiteral("another session");
     });
     runPass(main);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    finishUnloading();
 
     QCOMPARE(sentTo(*m_service, kCheckPath).size(), 1);
     QVERIFY(sound(client).played.isEmpty());
