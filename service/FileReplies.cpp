@@ -29,21 +29,21 @@ std::optional<ByteRange> askedRange(const httplib::Request &request, qint64 size
     const std::string header = request.get_header_value("Range");
     if (header.rfind("bytes=", 0) != 0 || header.find(',') != std::string::npos)
         return std::nullopt;
-    const std::string spec = header.substr(6);
-    const size_t dash = spec.find('-');
+    const std::string bounds = header.substr(6);
+    const size_t dash = bounds.find('-');
     if (dash == std::string::npos)
         return std::nullopt;
-    const std::string from = spec.substr(0, dash);
-    const qint64 to = dash + 1 < spec.size() ? number(spec.substr(dash + 1)) : -1;
+    const std::string from = bounds.substr(0, dash);
+    const qint64 to = dash + 1 < bounds.size() ? number(bounds.substr(dash + 1)) : -1;
     if (from.empty()) { // the last "to" bytes
         if (to < 0)
             return std::nullopt;
         return ByteRange{std::max<qint64>(0, size - to), to == 0 ? -1 : size - 1};
     }
     const qint64 first = number(from);
-    if (first < 0 || (dash + 1 < spec.size() && to < 0))
+    if (first < 0 || (dash + 1 < bounds.size() && to < 0))
         return std::nullopt;
-    return ByteRange{first, dash + 1 < spec.size() ? std::min(to, size - 1) : size - 1};
+    return ByteRange{first, dash + 1 < bounds.size() ? std::min(to, size - 1) : size - 1};
 }
 
 } // namespace
