@@ -34,16 +34,17 @@ std::optional<ByteRange> askedRange(const httplib::Request &request, qint64 size
     if (dash == std::string::npos)
         return std::nullopt;
     const std::string from = bounds.substr(0, dash);
-    const qint64 to = dash + 1 < bounds.size() ? number(bounds.substr(dash + 1)) : -1;
+    const bool hasEnd = dash + 1 < bounds.size();
+    const qint64 to = hasEnd ? number(bounds.substr(dash + 1)) : -1;
     if (from.empty()) { // the last "to" bytes
         if (to < 0)
             return std::nullopt;
         return ByteRange{std::max<qint64>(0, size - to), to == 0 ? -1 : size - 1};
     }
     const qint64 first = number(from);
-    if (first < 0 || (dash + 1 < bounds.size() && to < 0))
+    if (first < 0 || (hasEnd && to < 0))
         return std::nullopt;
-    return ByteRange{first, dash + 1 < bounds.size() ? std::min(to, size - 1) : size - 1};
+    return ByteRange{first, hasEnd ? std::min(to, size - 1) : size - 1};
 }
 
 } // namespace
