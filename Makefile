@@ -1,11 +1,13 @@
 # The two commands of the README: `make run` and `make test`.
-# Also: `make package` (Debian packages) and `make test-sanitize`.
+# Also: `make package` (Debian packages), `make windows` (the Windows client's
+# installer) and `make test-sanitize`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 RELEASE_BUILD ?= build-release
 SANITIZE_BUILD ?= build-sanitize
+WINDOWS_BUILD ?= build-windows
 
-.PHONY: all deps configure build run test package test-sanitize clean
+.PHONY: all deps configure build run test package windows test-sanitize clean
 
 all: build
 
@@ -38,6 +40,13 @@ package: deps
 	@cd $(RELEASE_BUILD) && cpack
 	@tests/package/check_deb.sh $(RELEASE_BUILD)
 
+# Qt and libcrypto for Windows are built from Debian's sources on the first
+# run (about an hour) and cached; UPDATE_KEY as for `make package`, or none
+# for a client that trusts the development key (demo and smoke run).
+windows:
+	@scripts/install-deps windows
+	@UPDATE_KEY=$(UPDATE_KEY) scripts/build-windows $(WINDOWS_BUILD)
+
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVALU_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -47,4 +56,4 @@ test-sanitize: deps
 	  ctest --output-on-failure -j $(JOBS) -R '^(unit|gui|service)/'
 
 clean:
-	rm -rf $(BUILD) $(RELEASE_BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(RELEASE_BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)

@@ -4,11 +4,11 @@
 
 class SoundPlayer;
 
-// The client's sound library, built from platform/sound/: it alone links Qt
-// Multimedia, and is loaded on the first sound.
+// The client's sound library, built from platform/sound/: it alone links the
+// sound stack, and is loaded on the first sound.
 namespace SoundLibrary {
 
-// Its one entry point: a new player that plays through Qt Multimedia.
+// Its one entry point: a new player that plays through the sound stack.
 using CreateFunction = SoundPlayer *(*)();
 inline constexpr char CreateName[] = "tovaluCreateSoundPlayer";
 

@@ -17,11 +17,10 @@ public:
     virtual void stop() {}
 };
 
-// Qt Multimedia, from the client's sound library, loaded on the first sound
-// so that the sound stack (Qt Multimedia, PulseAudio, the codecs) costs the
-// start nothing: the client's own WAV sounds through a sound effect, the
-// agent's files of any format the media back end reads through a media
-// player. Without the library or an audio output nothing is played.
+// The client's sound library, loaded on the first sound so that the sound
+// stack costs the start nothing: Qt Multimedia with PulseAudio and the
+// codecs on Linux, the system's PlaySound and MCI on Windows. Without the
+// library or an audio output nothing is played.
 class MediaSoundPlayer final : public SoundPlayer
 {
 public:
