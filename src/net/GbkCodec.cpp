@@ -1,9 +1,7 @@
 #include "net/GbkCodec.h"
 
 #include "net/GbkByteDecoder.h"
-
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "platform/SystemGbk.h"
 
 #include <array>
 #include <cstring>
@@ -31,18 +29,6 @@ bool isAscii(const QByteArray &bytes)
     return !(seen & 0x8080808080808080ULL);
 }
 
-// The system's converter, for the sequences ByteDecoder leaves to it.
-QString decodeWithConverter(const QByteArray &bytes)
-{
-    // A lead byte cut off at the end would be dropped silently; a NUL after
-    // it (never a GBK trail byte) turns it into a replacement character, and
-    // the NUL itself is the last character decoded.
-    QStringDecoder decoder("GBK");
-    QString text = decoder.decode(bytes + '\0');
-    text.chop(1);
-    return text;
-}
-
 } // namespace
 
 const char16_t *pairTable()
@@ -56,7 +42,7 @@ const char16_t *pairTable()
                 if (trail != 0x7F)
                     sequences.append(char(lead)).append(char(trail));
             }
-            const QString chars = decodeWithConverter(sequences);
+            const QString chars = SystemGbk::decode(sequences);
             char16_t *row = pairs.data() + (lead - 0x81) * kTrailSlots;
             // Only where every pair gave one character do they line up.
             if (chars.size() != sequences.size() / 2)
@@ -86,18 +72,17 @@ QString decode(const QByteArray &bytes)
     ByteDecoder decoder(text.data());
     for (const char byte : bytes) {
         if (!decoder.put(quint8(byte)))
-            return decodeWithConverter(bytes);
+            return SystemGbk::decode(bytes);
     }
     if (!decoder.finished())
-        return decodeWithConverter(bytes);
+        return SystemGbk::decode(bytes);
     text.truncate(decoder.end() - text.constData());
     return text;
 }
 
 QByteArray encode(const QString &text)
 {
-    QStringEncoder encoder("GBK");
-    return encoder.encode(text);
+    return SystemGbk::encode(text);
 }
 
 bool canEncode(const QString &text)
