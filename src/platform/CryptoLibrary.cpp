@@ -1,5 +1,19 @@
 #include "platform/CryptoLibrary.h"
 
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+
+const CryptoLibrary *CryptoLibrary::get()
+{
+    static const CryptoLibrary linked{&::d2i_PUBKEY,      &::EVP_PKEY_get_id,      &::EVP_PKEY_free,
+                                      &::EVP_MD_CTX_new,  &::EVP_MD_CTX_free,      &::EVP_DigestVerifyInit,
+                                      &::EVP_DigestVerify};
+    return &linked;
+}
+
+#else
+
 #include <openssl/opensslv.h>
 
 #include <QLibrary>
@@ -34,3 +48,5 @@ const CryptoLibrary *CryptoLibrary::get()
     static const std::optional<CryptoLibrary> loaded = load();
     return loaded ? &*loaded : nullptr;
 }
+
+#endif
