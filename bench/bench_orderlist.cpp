@@ -77,7 +77,7 @@ int clientWithOrders()
     context.session.SessionToken = QStringLiteral("0123456789abcdef0123456789abcdef");
     auto *main = new FormMain(context);
     main->show();
-    context.hooks.LoadOrderList(QString(), QString());
+    context.orderList->LoadOrderList(QString(), QString());
     QCoreApplication::processEvents();
     main->ListView1->viewport()->repaint();
     const int rows = main->orderList()->model()->rowCount();

@@ -42,6 +42,22 @@ AccountPanel::AccountPanel(AppContext &context, Down &down, QWidget *phoneCredit
     TimerBalance->setInterval(60000);
     connect(TimerBalance, &QTimer::timeout, this, &AccountPanel::onTimerBalance);
     TimerBalance->start();
+    m_context.balance.provide(*this);
+}
+
+AccountPanel::~AccountPanel()
+{
+    m_context.balance.withdraw(*this);
+}
+
+QString AccountPanel::balanceText() const
+{
+    return UserBalance->text();
+}
+
+QString AccountPanel::accountName() const
+{
+    return UserName->text();
 }
 
 void AccountPanel::buildControls(QWidget *phoneCreditFrame)
@@ -117,7 +133,7 @@ void AccountPanel::connectControls()
     connect(JiFen, &ClickableLabel::clicked, this, &AccountPanel::onJiFenClicked);
     connect(Pickup, &QToolButton::clicked, this, &AccountPanel::onPickupClicked);
     connect(DisTimes, &ClickableLabel::clicked, this, &AccountPanel::onDisTimesClicked);
-    connect(LevelTips, &ClickableLabel::clicked, this, [this] { AppContext::call(m_context.hooks.showLevelUp); });
+    connect(LevelTips, &ClickableLabel::clicked, this, [this] { m_context.windows->showLevelUp(); });
     connect(&m_down, &Down::PicReceived, this, &AccountPanel::showAvatar);
 
     connect(Deposit, &QToolButton::clicked, this, [this] {
@@ -143,7 +159,7 @@ void AccountPanel::whenLoggedIn(const std::function<void()> &action)
     if (m_context.session.loggedIn())
         action();
     else
-        AppContext::call(m_context.hooks.startLoginPrompt);
+        m_context.windows->startLoginPrompt();
 }
 
 void AccountPanel::showDefaultAvatar()
@@ -320,5 +336,5 @@ void AccountPanel::onDisTimesClicked()
     }
     showDiscountTimes(m_context.session.DiscountTimes);
     if (m_context.session.DiscountTimes > 0)
-        AppContext::call(m_context.hooks.enableSubmit);
+        m_context.rechargeFrames->enableSubmit();
 }

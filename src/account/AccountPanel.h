@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AccountBalance.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -17,8 +19,8 @@ class QToolButton;
 // The top band of the main window: avatar, account name, edition, the
 // balance or points line and the small buttons into the web portal. It keeps
 // the balance fresh with its timer and runs the panel's own clicks; the login
-// fills it through the show... methods.
-class AccountPanel : public QWidget
+// fills it through the show... methods. It plays the context's balance role.
+class AccountPanel : public QWidget, public AccountBalance
 {
     Q_OBJECT
 
@@ -26,6 +28,7 @@ public:
     // The points-discount controls DisTimes and DisExchange sit on the
     // phone-credit frame; down delivers the avatar.
     AccountPanel(AppContext &context, Down &down, QWidget *phoneCreditFrame, QWidget *parent);
+    ~AccountPanel() override;
 
     static inline const QString BalanceCaption = QStringLiteral("余额: ￥");
     static inline const QString PointsCaption = QStringLiteral("积分:");
@@ -68,9 +71,13 @@ public:
     // starts, and its reply is shown with it. A reply to a request older than
     // the one whose balance shows is dropped, so a slow old reply never
     // overwrites a newer balance.
-    quint64 balanceRequestStarted() { return ++m_balanceRequests; }
+    quint64 balanceRequestStarted() override { return ++m_balanceRequests; }
     // The service's balance with two decimals; text that is not a number as it is.
-    void showBalance(const QString &balance, quint64 request);
+    void showBalance(const QString &balance, quint64 request) override;
+    QString balanceText() const override;
+    QString accountName() const override;
+    // The refresh comes at the third following tick of the balance timer.
+    void bringBalanceRefreshForward() override { BalanceTicks = 9; }
     void showDiscountTimes(qint16 times);
 
     // The log-in prompt: blue at 9 points goes to red at 12, anything else back.

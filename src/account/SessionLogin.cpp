@@ -118,8 +118,7 @@ QString SessionLogin::runLogin(const QString &loginName, const QString &password
     panel.showDiscountTimes(session.DiscountTimes);
     if (m_context.arguments().isEmpty())
         m_host.showMainWindow();
-    if (m_context.hooks.LoadOrderList)
-        m_context.hooks.LoadOrderList(QString(), QString());
+    m_context.orderList->LoadOrderList(QString(), QString());
     if (!alive)
         return QStringLiteral("0");
 
@@ -162,7 +161,7 @@ void SessionLogin::showAccountInformation(const QString &typedName)
                           session.SessionUserId);
     if (const auto points = TagValue(reply, QStringLiteral("point")))
         panel.showPoints(*points);
-    AppContext::call(m_context.hooks.resetNumberFields);
+    m_context.rechargeFrames->resetNumberFields();
     panel.showEdition(session.AccountLevel);
 }
 
@@ -197,7 +196,7 @@ void SessionLogin::remindToBind()
                        "如确认自行承担资金风险，点击“取消”后不再提示该信息！"),
         MessageBox::YesNoCancel);
     if (answer == MessageBox::Yes)
-        AppContext::call(m_context.hooks.showSecuritySettings);
+        m_context.windows->showSecuritySettings();
     else if (answer == MessageBox::Cancel)
         m_context.settings.WriteIni(QLatin1String(IniKey::NoSafeInfo), QStringLiteral("1"));
 }
@@ -216,7 +215,7 @@ void SessionLogin::showNoticeOfToday()
         if (widget->objectName() == QLatin1String("FormLogin") && widget->isVisible())
             widget->hide();
     }
-    AppContext::call(m_context.hooks.showNotice);
+    m_context.windows->showNotice();
 }
 
 void SessionLogin::onTimerNetWork()

@@ -84,15 +84,7 @@ FormMain::FormMain(AppContext &context)
 
     m_login = new SessionLogin(m_context, *this, this);
     m_prompt = new LoginPrompt(m_context, *m_login, *this, this);
-    m_context.hooks.startLoginPrompt = [prompt = QPointer<LoginPrompt>(m_prompt)] {
-        if (prompt)
-            prompt->start();
-    };
     connect(m_panel, &AccountPanel::userNameClicked, this, &FormMain::onUserNameClicked);
-    connectSessionTool(Icon1, m_context.hooks.showOrderSearch);
-    connectSessionTool(Icon3, m_context.hooks.showOfflineHosting);
-    openWindowsFromHere();
-    connectAccountPanel();
 
     TimerAtLog = new QTimer(this);
     TimerAtLog->setObjectName(QStringLiteral("TimerAtLog"));
@@ -102,88 +94,77 @@ FormMain::FormMain(AppContext &context)
     connect(TimerAtLog, &QTimer::timeout, this, [this] { m_indicator->onTick(AtLogLimit); });
     wireWindows();
     layoutToHeight();
+    m_context.windows.provide(*this);
 }
 
 FormMain::~FormMain()
 {
-    auto &hooks = m_context.hooks;
-    for (auto *hook : {&hooks.startLoginPrompt, &hooks.showSecuritySettings, &hooks.showVerifyCode, &hooks.showLevelUp,
-                       &hooks.showLoginDialog})
-        *hook = nullptr;
-    hooks.balanceText = nullptr;
-    hooks.accountName = nullptr;
-    hooks.balanceRequestStarted = nullptr;
-    hooks.showBalance = nullptr;
-    hooks.bringBalanceRefreshForward = nullptr;
-    hooks.showPhoneBook = nullptr;
-    hooks.printReceipt = nullptr;
+    m_context.windows.withdraw(*this);
 }
 
-// The windows of other features that the main window opens, by its own
-// controls or for the features that ask through the entry points.
-void FormMain::openWindowsFromHere()
+void FormMain::showSecuritySettings()
 {
-    connect(Icon4, &QToolButton::clicked, this, [this] { FormConfig::showModal(m_context, this, false); });
-    auto &hooks = m_context.hooks;
-    hooks.showSecuritySettings = [this] { FormConfig::showModal(m_context, this, true); };
-    hooks.showVerifyCode = [this] { NestedLoops::exec(new FormVerifyCode(m_context, this)); };
-    hooks.showLevelUp = [this] {
-        // Its prices are asked before it shows: a second click meanwhile opens nothing.
-        if (NestedLoops::isOpen(QStringLiteral("FormLevelUp")))
-            return;
-        QPointer<FormLevelUp> upgrade = new FormLevelUp(m_context, this);
-        upgrade->load();
-        if (upgrade)
-            NestedLoops::exec(upgrade);
-    };
-    hooks.showLoginDialog = [this] { m_prompt->openLogin(true); };
-    hooks.showPhoneBook = [this](const QString &number) { FormBook::showModal(m_context, this, number); };
-    hooks.printReceipt = [this](const OrderRecord &order) { FormPrint::printOrder(m_context, this, order); };
+    FormConfig::showModal(m_context, this, true);
 }
 
-// The balance of the account panel, as the submission and the order poll see it.
-void FormMain::connectAccountPanel()
+void FormMain::showNotice()
 {
-    auto &hooks = m_context.hooks;
-    const QPointer<AccountPanel> panel(m_panel);
-    hooks.balanceText = [panel] { return panel ? panel->UserBalance->text() : QString(); };
-    hooks.accountName = [panel] { return panel ? panel->UserName->text() : QString(); };
-    hooks.balanceRequestStarted = [panel] { return panel ? panel->balanceRequestStarted() : 0; };
-    hooks.showBalance = [panel](const QString &balance, quint64 request) {
-        if (panel)
-            panel->showBalance(balance, request);
-    };
-    // The refresh comes at the third following tick of the balance timer.
-    hooks.bringBalanceRefreshForward = [panel] {
-        if (panel)
-            panel->BalanceTicks = 9;
-    };
+    FormNotice::open(m_context, this);
 }
 
-// The tool bar's windows. An entry point set before the main window (a
-// test's stand-in) is kept.
+void FormMain::showLevelUp()
+{
+    // Its prices are asked before it shows: a second click meanwhile opens nothing.
+    if (NestedLoops::isOpen(QStringLiteral("FormLevelUp")))
+        return;
+    QPointer<FormLevelUp> upgrade = new FormLevelUp(m_context, this);
+    upgrade->load();
+    if (upgrade)
+        NestedLoops::exec(upgrade);
+}
+
+void FormMain::startLoginPrompt()
+{
+    m_prompt->start();
+}
+
+void FormMain::showOrderSearch()
+{
+    m_search->toggle();
+}
+
+void FormMain::showOfflineHosting()
+{
+    FormOffline::open(m_context, this);
+}
+
+void FormMain::showLoginDialog()
+{
+    m_prompt->openLogin(true);
+}
+
+void FormMain::showPhoneBook(const QString &number)
+{
+    FormBook::showModal(m_context, this, number);
+}
+
+void FormMain::showVerifyCode()
+{
+    NestedLoops::exec(new FormVerifyCode(m_context, this));
+}
+
+void FormMain::printReceipt(const OrderRecord &order)
+{
+    FormPrint::printOrder(m_context, this, order);
+}
+
+// The tool bar's windows and the service panel.
 void FormMain::wireWindows()
 {
-    auto &hooks = m_context.hooks;
-    if (!hooks.showNotice) {
-        hooks.showNotice = [main = QPointer<FormMain>(this)] {
-            if (main)
-                FormNotice::open(main->m_context, main);
-        };
-    }
-    if (!hooks.showOrderSearch) {
-        hooks.showOrderSearch = [search = QPointer<OrderSearch>(m_search)] {
-            if (search)
-                search->toggle();
-        };
-    }
-    if (!hooks.showOfflineHosting) {
-        hooks.showOfflineHosting = [main = QPointer<FormMain>(this)] {
-            if (main)
-                FormOffline::open(main->m_context, main);
-        };
-    }
-    connect(Icon2, &QToolButton::clicked, this, [this] { AppContext::call(m_context.hooks.showNotice); });
+    connect(Icon4, &QToolButton::clicked, this, [this] { FormConfig::showModal(m_context, this, false); });
+    connect(Icon2, &QToolButton::clicked, this, [this] { m_context.windows->showNotice(); });
+    connectSessionTool(Icon1, &WindowOpener::showOrderSearch);
+    connectSessionTool(Icon3, &WindowOpener::showOfflineHosting);
     m_servicePanel = new ServicePanel(m_context, *FrameKf);
     connect(Kf, &QToolButton::clicked, m_servicePanel, &ServicePanel::toggle);
     connect(Icon5, &QToolButton::clicked, m_servicePanel, &ServicePanel::openRuvik);
@@ -370,14 +351,14 @@ bool FormMain::confirmQuit()
     return quit;
 }
 
-void FormMain::connectSessionTool(QToolButton *tool, const std::function<void()> &entry)
+void FormMain::connectSessionTool(QToolButton *tool, void (WindowOpener::*open)())
 {
-    // The hook is read at the click: its window may set it after this one is built.
-    connect(tool, &QToolButton::clicked, this, [this, &entry] {
+    // The window is reached through the context at the click, like any other.
+    connect(tool, &QToolButton::clicked, this, [this, open] {
         if (m_context.session.loggedIn())
-            AppContext::call(entry);
+            ((*m_context.windows).*open)();
         else
-            AppContext::call(m_context.hooks.startLoginPrompt);
+            m_context.windows->startLoginPrompt();
     });
 }
 

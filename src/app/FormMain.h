@@ -1,11 +1,10 @@
 #pragma once
 
 #include "account/LoginHost.h"
+#include "core/WindowOpener.h"
 #include "update/UpdateHost.h"
 
 #include <QWidget>
-
-#include <functional>
 
 class AppContext;
 class ClickableLabel;
@@ -28,8 +27,9 @@ class SessionLogin;
 // The main window "Tovalu智能充值系统": a fixed-width frame whose height the
 // agent may change, hidden in the notification area when minimised. It holds
 // the account panel, the recharge tabs and frames, the order list, the pop-up
-// panels and the tool bar; the work behind most of them lives elsewhere.
-class FormMain : public QWidget, public UpdateHost, public LoginHost
+// panels and the tool bar; the work behind most of them lives elsewhere. It
+// opens the other features' windows for them: the context's windows role.
+class FormMain : public QWidget, public UpdateHost, public LoginHost, public WindowOpener
 {
     Q_OBJECT
 
@@ -71,6 +71,18 @@ public:
     void setUpdating(bool busy) override;
     void closeAllWindows() override;
 
+    // WindowOpener
+    void showSecuritySettings() override;
+    void showNotice() override;
+    void showLevelUp() override;
+    void startLoginPrompt() override;
+    void showOrderSearch() override;
+    void showOfflineHosting() override;
+    void showLoginDialog() override;
+    void showPhoneBook(const QString &number) override;
+    void showVerifyCode() override;
+    void printReceipt(const OrderRecord &order) override;
+
     QFrame *FrameUpdate;
     QLabel *LabelUpdate;
     QFrame *FrameList;
@@ -103,7 +115,6 @@ protected:
 
 private:
     void attachSkin();
-    void openWindowsFromHere();
     void buildRegions();
     void buildOrderList();
     void buildToolBar();
@@ -111,10 +122,8 @@ private:
     void placeOrderList(int topTwips);
     void layoutToHeight();
     void onUserNameClicked();
-    // A tool that needs a session: the window behind entry (a hook of the
-    // context), else the log-in prompt.
-    void connectSessionTool(QToolButton *tool, const std::function<void()> &entry);
-    void connectAccountPanel();
+    // A tool that needs a session: the window it opens, else the log-in prompt.
+    void connectSessionTool(QToolButton *tool, void (WindowOpener::*open)());
     void wireWindows();
     // "是否要退出系统?", telling of batch lines not sent yet; none goes out while it is open.
     bool confirmQuit();

@@ -19,7 +19,8 @@ Startup::Startup(AppContext &context)
 
 Startup::~Startup()
 {
-    m_context.hooks.checkForUpdate = nullptr;
+    if (m_updater)
+        m_context.updateCheck.withdraw(*m_updater);
 }
 
 FormMain *Startup::run()
@@ -38,9 +39,7 @@ FormMain *Startup::run()
 
     m_updater = std::make_unique<Updater>(m_context.settings, m_context.api, *this);
     m_updater->setPageOpener([this](const QString &url) { m_context.OpenUrl(url, m_context.settings.IEForce); });
-    m_context.hooks.checkForUpdate = [updater = m_updater.get()](int channel) {
-        return updater->CheckForUpdate(channel);
-    };
+    m_context.updateCheck.provide(*m_updater);
     m_updater->CheckForUpdate(0);
     if (m_closedForRestart)
         return nullptr;

@@ -75,7 +75,7 @@ void FormOffline::open(AppContext &context, QWidget *mainWindow)
     delete form.data();
     if (MessageBox::show(mainWindow, MessageBox::Question, QStringLiteral("提示"), LoginQuestion, MessageBox::YesNo)
         == MessageBox::Yes)
-        AppContext::call(context.hooks.showLoginDialog);
+        context.windows->showLoginDialog();
 }
 
 void FormOffline::buildControls()

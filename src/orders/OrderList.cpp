@@ -52,44 +52,17 @@ OrderList::OrderList(AppContext &context, QWidget *frame, QObject *parent)
     connect(m_view, &QAbstractItemView::doubleClicked, this, &OrderList::onRowDoubleClicked);
     connect(m_view, &OrderListView::pointerOverRow, this, &OrderList::onPointerOverRow);
     connect(m_view, &OrderListView::rightButtonPressed, this, &OrderList::onRightButtonPressed);
-    setHooks();
+    m_context.orderList.provide(*this);
 }
 
 OrderList::~OrderList()
 {
-    auto &hooks = m_context.hooks;
-    hooks.LoadOrderList = nullptr;
-    hooks.addSubmittedOrder = nullptr;
-    hooks.acceptOrder = nullptr;
-    hooks.removeOrder = nullptr;
-    hooks.pollAtNextTick = nullptr;
+    m_context.orderList.withdraw(*this);
 }
 
-void OrderList::setHooks()
+void OrderList::pollAtNextTick()
 {
-    auto &hooks = m_context.hooks;
-    const QPointer<OrderList> list(this);
-    hooks.LoadOrderList = [list](const QString &number, const QString &day) {
-        if (list)
-            list->LoadOrderList(number, day);
-    };
-    hooks.addSubmittedOrder = [list](const OrderRecord &order) {
-        if (list)
-            list->addSubmittedOrder(order);
-    };
-    hooks.acceptOrder = [list](const QString &orderId, const std::optional<QString> &operatorText,
-                               const std::optional<QString> &tranId) {
-        if (list)
-            list->acceptOrder(orderId, operatorText, tranId);
-    };
-    hooks.removeOrder = [list](const QString &orderId) {
-        if (list)
-            list->removeOrder(orderId);
-    };
-    hooks.pollAtNextTick = [list] {
-        if (list)
-            list->m_poll->OrderPollTicks = 1;
-    };
+    m_poll->OrderPollTicks = 1;
 }
 
 void OrderList::buildMenu(QWidget *owner)
@@ -235,8 +208,8 @@ void OrderList::onRightButtonPressed(const QPoint &globalPos)
 void OrderList::onRowDoubleClicked()
 {
     const int row = m_view->selectedRow();
-    if (row >= 0 && m_context.hooks.reorder)
-        m_context.hooks.reorder(m_model->record(row));
+    if (row >= 0)
+        m_context.rechargeFrames->reorder(m_model->record(row));
 }
 
 // The actions of the menu entries work on the selected row.
@@ -253,8 +226,8 @@ void OrderList::onCopyNumber()
 void OrderList::onAddToPhoneBook()
 {
     const int row = m_view->selectedRow();
-    if (row >= 0 && m_context.hooks.showPhoneBook)
-        m_context.hooks.showPhoneBook(m_model->cell(row, OrderListModel::Account));
+    if (row >= 0)
+        m_context.windows->showPhoneBook(m_model->cell(row, OrderListModel::Account));
 }
 
 // The service's complaint page for the order, signed in. Every value is
@@ -265,7 +238,7 @@ void OrderList::onComplain()
     const int row = m_view->selectedRow();
     if (row < 0)
         return;
-    const QString accountName = m_context.hooks.accountName ? m_context.hooks.accountName() : QString();
+    const QString accountName = m_context.balance->accountName();
     const QString url = m_context.api.sessionUrl(QStringLiteral("/api/order/ts.asp")) + QLatin1String("&loginname=")
         + UrlEncode(accountName) + QLatin1String("&orderid=TVL") + UrlEncode(m_model->cell(row, OrderListModel::TranId))
         + QLatin1String("&history=") + OrderDates::historyFlag(m_model->cell(row, OrderListModel::Time), Clock::today());
@@ -284,8 +257,8 @@ void OrderList::onShowDetails()
 void OrderList::onPrint()
 {
     const int row = m_view->selectedRow();
-    if (row >= 0 && m_context.hooks.printReceipt)
-        m_context.hooks.printReceipt(m_model->record(row));
+    if (row >= 0)
+        m_context.windows->printReceipt(m_model->record(row));
 }
 
 void OrderList::onProfitStatistics()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/OrderRecord.h"
+#include "core/OrderListUpdates.h"
 
 #include <QObject>
 
@@ -17,9 +17,9 @@ class QWidget;
 
 // The order list of the main window: the view ListView1 over the orders
 // model, its loading from the service, the poll of pending orders, the
-// failure balloon and the context menu mnuTable. It provides the list's
-// entry points (AppContext::hooks) while it exists.
-class OrderList : public QObject
+// failure balloon and the context menu mnuTable. It plays the context's
+// orderList role while it exists.
+class OrderList : public QObject, public OrderListUpdates
 {
     Q_OBJECT
 
@@ -35,7 +35,14 @@ public:
 
     // Replaces the whole list with the orders of one day ("" = yesterday and
     // today) for one URL-encoded number ("" = all). A failed request leaves it empty.
-    void LoadOrderList(const QString &number, const QString &day);
+    void LoadOrderList(const QString &number, const QString &day) override;
+
+    // OrderListUpdates
+    void addSubmittedOrder(const OrderRecord &order) override;
+    void acceptOrder(const QString &orderId, const std::optional<QString> &operatorText,
+                     const std::optional<QString> &tranId) override;
+    void removeOrder(const QString &orderId) override;
+    void pollAtNextTick() override;
 
     OrderListView *view() const { return m_view; }
     OrderListModel *model() const { return m_model; }
@@ -60,11 +67,6 @@ public slots:
 
 private:
     void buildMenu(QWidget *owner);
-    void setHooks();
-    void addSubmittedOrder(const OrderRecord &order);
-    void acceptOrder(const QString &orderId, const std::optional<QString> &operatorText,
-                     const std::optional<QString> &tranId);
-    void removeOrder(const QString &orderId);
 
     void onRowClicked();
     void onPointerOverRow(int row);

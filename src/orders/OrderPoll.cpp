@@ -112,7 +112,7 @@ bool OrderPoll::applyStatus(int row, const QString &reply)
     if (status == OrderStatus::Succeeded) {
         OrderSound::play(m_context, OrderSound::Outcome::Success);
     } else if (status == OrderStatus::Failed || status == OrderStatus::PartlyDone) {
-        AppContext::call(m_context.hooks.bringBalanceRefreshForward);
+        m_context.balance->bringBalanceRefreshForward();
         OrderSound::play(m_context, OrderSound::Outcome::Failure);
     }
     return true;

@@ -114,8 +114,7 @@ void OrderSearch::search()
     const QString number = UrlEncode(CheckAccount->text());
     const QString day = CheckDate->text();
     m_frame.hide();
-    if (m_context.hooks.LoadOrderList)
-        m_context.hooks.LoadOrderList(number, day);
+    m_context.orderList->LoadOrderList(number, day);
 }
 
 void OrderSearch::openWebOrders()

@@ -285,8 +285,7 @@ void FormBook::putNumber(QTreeWidgetItem *item)
 {
     const QString number = item->text(1);
     hide();
-    if (m_context.hooks.putPhoneNumber)
-        m_context.hooks.putPhoneNumber(number);
+    m_context.rechargeFrames->putPhoneNumber(number);
     accept();
 }
 

@@ -45,8 +45,6 @@ void GameFrame::buildControls()
     Label13 = caption(this, QStringLiteral("Label13"), QStringLiteral("游戏区服:"), {120, 870, 780, 300});
     GameArea = list(this, QStringLiteral("GameArea"), QStringLiteral("游戏区服"), {960, 870, 3000, 300});
     LabelZw = caption(this, QStringLiteral("LabelZw"), QStringLiteral("战网通行证:"), {0, 870, 900, 330});
-    // The longest caption of the frames starts at the frame's edge already.
-    Controls::shrinkToFit(LabelZw, 7);
     GameTxz = new NumberField(this);
     field(GameTxz, QStringLiteral("GameTxz"), QStringLiteral("战网通行证"), {960, 870, 3000, 330});
     GameTxz->setToolTip(QStringLiteral("战网通行证"));
@@ -102,4 +100,9 @@ void GameFrame::showPassRow(bool pass)
     GameArea->setVisible(!pass);
     LabelZw->setVisible(pass);
     GameTxz->setVisible(pass);
+    // The longest caption of the frames starts at the frame's edge already.
+    // Fitted when it shows: each size tried loads the face at that size, a
+    // cost the start would pay for a row that stays hidden.
+    if (pass)
+        Controls::shrinkToFit(LabelZw, 7);
 }

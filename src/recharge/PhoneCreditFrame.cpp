@@ -31,8 +31,7 @@ PhoneCreditFrame::PhoneCreditFrame(AppContext &context, VoiceReadout &voice, QWi
     connect(Mobile, &NumberField::left, this, &PhoneCreditFrame::onMobileLeft);
     connect(Voice, &QToolButton::clicked, this, [this] { m_voice.read(Mobile->text()); });
     connect(PhoneBook, &QToolButton::clicked, this, [this] {
-        if (m_context.hooks.showPhoneBook)
-            m_context.hooks.showPhoneBook(QString());
+        m_context.windows->showPhoneBook(QString());
     });
     connect(Attribution, &ClickableLabel::clicked, this, [this] { City->setVisible(City->isHidden()); });
     connect(SwitchPL, &QToolButton::clicked, this, &PhoneCreditFrame::batchRequested);

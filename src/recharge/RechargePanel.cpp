@@ -77,22 +77,17 @@ RechargePanel::RechargePanel(AppContext &context, QWidget *mainWindow)
         emit orderListTopChanged(withArea ? VoucherOrderListTopTwips : OrderListTopTwips);
     });
 
-    auto &hooks = context.hooks;
-    hooks.resetNumberFields = [this] { resetNumberFields(); };
-    hooks.enableSubmit = [this] { phone->CommandMb->setEnabled(true); };
-    hooks.reorder = [this](const OrderRecord &order) { reorder(order); };
-    hooks.putPhoneNumber = [this](const QString &number) { putPhoneNumber(number); };
-    hooks.settingsApplied = [this] { followSettings(); };
+    context.rechargeFrames.provide(*this);
 }
 
 RechargePanel::~RechargePanel()
 {
-    auto &hooks = m_context.hooks;
-    hooks.resetNumberFields = nullptr;
-    hooks.enableSubmit = nullptr;
-    hooks.reorder = nullptr;
-    hooks.putPhoneNumber = nullptr;
-    hooks.settingsApplied = nullptr;
+    m_context.rechargeFrames.withdraw(*this);
+}
+
+void RechargePanel::enableSubmit()
+{
+    phone->CommandMb->setEnabled(true);
 }
 
 void RechargePanel::buildTabs(QWidget *mainWindow)

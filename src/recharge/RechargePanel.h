@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RechargeFrames.h"
+
 #include <QObject>
 
 #include <array>
@@ -14,13 +16,12 @@ class QQFrame;
 class QTabBar;
 class QWidget;
 class VoiceReadout;
-struct OrderRecord;
 
 // The recharge area of the main window: the tab strip TabStrip1 with its four
 // kinds of recharge and the five frames FrameCZ(0) to FrameCZ(4), built on the
-// main window at the designed places. It provides the entry points by which
-// the login, the order list and the phone book reach the frames.
-class RechargePanel : public QObject
+// main window at the designed places. It plays the context's rechargeFrames
+// role, by which the login, the order list and the phone book reach the frames.
+class RechargePanel : public QObject, public RechargeFrames
 {
     Q_OBJECT
 
@@ -47,18 +48,20 @@ public:
     void limitAmountBoxes();
     // The four single-line number fields empty, black instead of the red
     // "请先登录" (a login) ...
-    void resetNumberFields();
+    void resetNumberFields() override;
     // ... and the frames of the four tabs enabled.
     void enableFrames();
     // Empties Mobile, QQNum, GameAccount and FlowAccount, which forgets their
     // lookups (after the service answered a submission).
     void clearNumberFields();
     // An order of the list goes back into the form that sells its product.
-    void reorder(const OrderRecord &order);
+    void reorder(const OrderRecord &order) override;
     // A number from the phone book into Mobile.
-    void putPhoneNumber(const QString &number);
+    void putPhoneNumber(const QString &number) override;
     // The settings dialog's Apply changed the flags: the frames follow them.
-    void followSettings();
+    void followSettings() override;
+    // The account panel's counter found points-discount uses left.
+    void enableSubmit() override;
 
     QTabBar *TabStrip1;
     std::array<QFrame *, 5> FrameCZ;

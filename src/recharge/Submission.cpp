@@ -66,8 +66,7 @@ QString Submission::quitQuestion(int waitingBatchLines)
 
 AccountState Submission::accountState(const QString &keyId) const
 {
-    const auto &balanceText = m_context.hooks.balanceText;
-    return {balanceText ? balanceText() : QString(), m_context.session.VardoBindState, keyId};
+    return {m_context.balance->balanceText(), m_context.session.VardoBindState, keyId};
 }
 
 bool Submission::refuse(const QString &message)
@@ -219,11 +218,9 @@ void Submission::send(const SubmitRequest &request, const OrderRecord &shown)
     OrderRecord row = shown;
     row.orderid = request.orderId;
     row.addtime = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    if (m_context.hooks.addSubmittedOrder)
-        m_context.hooks.addSubmittedOrder(row);
-    const auto &balanceRequestStarted = m_context.hooks.balanceRequestStarted;
-    m_sent.insert(request.orderId, {m_context.session.key(), request.account,
-                                    balanceRequestStarted ? balanceRequestStarted() : 0});
+    m_context.orderList->addSubmittedOrder(row);
+    m_sent.insert(request.orderId,
+                  {m_context.session.key(), request.account, m_context.balance->balanceRequestStarted()});
     m_down.AsyncDown(submitUrl(m_context.api, request), request.orderId);
 }
 

@@ -15,11 +15,6 @@ QString tag(const QString &reply, const char *name)
 {
     return TagValue(reply, QLatin1String(name)).value_or(QString());
 }
-
-quint64 balanceRequestStarted(const AppContext &context)
-{
-    return context.hooks.balanceRequestStarted ? context.hooks.balanceRequestStarted() : 0;
-}
 } // namespace
 
 SubmitReplies::SubmitReplies(AppContext &context, QWidget *owner)
@@ -57,7 +52,6 @@ void SubmitReplies::handle(const Reply &answer)
         return;
     QPointer<SubmitReplies> alive(this);
     const auto carryOn = [&] { return alive && stillSession(answer.order); };
-    auto &hooks = m_context.hooks;
     const QString &reply = answer.text;
     const auto statusText = TagValue(reply, QStringLiteral("status"));
     bool isNumber = false;
@@ -71,12 +65,11 @@ void SubmitReplies::handle(const Reply &answer)
             return;
         refreshBalance(m_context.api.identityBody(ServiceApi::IdentityForm::SpacedUserId));
     } else if (status == 0) {
-        if (const auto balance = TagValue(reply, QStringLiteral("balance")); balance && hooks.showBalance)
-            hooks.showBalance(*balance, answer.order.balanceRequest);
+        if (const auto balance = TagValue(reply, QStringLiteral("balance")))
+            m_context.balance->showBalance(*balance, answer.order.balanceRequest);
         // A tag the reply lacks leaves its cell as it was.
-        if (hooks.acceptOrder)
-            hooks.acceptOrder(answer.orderId, TagValue(reply, QStringLiteral("operator")),
-                              TagValue(reply, QStringLiteral("tranid")));
+        m_context.orderList->acceptOrder(answer.orderId, TagValue(reply, QStringLiteral("operator")),
+                                         TagValue(reply, QStringLiteral("tranid")));
     } else if (status == 230) {
         refreshBalance(m_context.api.identityBody(ServiceApi::IdentityForm::CompactUserId));
     } else if (status == 222) {
@@ -85,27 +78,26 @@ void SubmitReplies::handle(const Reply &answer)
         MessageBox::failure(m_owner, tag(reply, "msg"));
         if (!carryOn())
             return;
-        if (hooks.removeOrder)
-            hooks.removeOrder(answer.orderId);
+        m_context.orderList->removeOrder(answer.orderId);
         if (status == 205)
-            AppContext::call(hooks.showSecuritySettings);
+            m_context.windows->showSecuritySettings();
     }
     if (!carryOn())
         return;
-    AppContext::call(hooks.resetNumberFields);
-    AppContext::call(hooks.pollAtNextTick);
+    m_context.rechargeFrames->resetNumberFields();
+    m_context.orderList->pollAtNextTick();
 }
 
 void SubmitReplies::refreshBalance(const QString &body)
 {
     QPointer<SubmitReplies> alive(this);
     const SessionKey session = m_context.session.key();
-    const quint64 request = balanceRequestStarted(m_context);
+    const quint64 request = m_context.balance->balanceRequestStarted();
     const QString reply = HttpPost(m_context.api.ApiHost(), QStringLiteral("/api/user/balance.asp"), kFormHeader, body);
     if (!alive || m_context.session.key() != session)
         return;
-    if (const auto balance = TagValue(reply, QStringLiteral("balance")); balance && m_context.hooks.showBalance)
-        m_context.hooks.showBalance(Money::fromText(*balance).toText(2), request);
+    if (const auto balance = TagValue(reply, QStringLiteral("balance")))
+        m_context.balance->showBalance(Money::fromText(*balance).toText(2), request);
 }
 
 void SubmitReplies::askForPhoneVerification()
@@ -125,5 +117,5 @@ void SubmitReplies::askForPhoneVerification()
         return;
     MessageBox::information(m_owner, QStringLiteral("验证码发送成功"));
     if (carryOn())
-        AppContext::call(m_context.hooks.showVerifyCode);
+        m_context.windows->showVerifyCode();
 }

@@ -270,7 +270,7 @@ void FormConfig::apply()
     settings.IEForce = IEForce->isChecked() ? 1 : 0;
     settings.BigNum = BigNum->isChecked() ? 1 : 0;
     settings.SePriceAdd = SePriceAdd->isChecked() ? 1 : 0;
-    AppContext::call(m_context.hooks.settingsApplied);
+    m_context.rechargeFrames->followSettings();
 
     const auto writeBox = [&settings](const char *key, const QCheckBox *box) {
         settings.WriteIni(QLatin1String(key), box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -370,7 +370,7 @@ void FormConfig::onFolder()
 void FormConfig::onCheckUp()
 {
     QPointer<FormConfig> alive(this);
-    const int found = m_context.hooks.checkForUpdate ? m_context.hooks.checkForUpdate(1) : 0;
+    const int found = m_context.updateCheck->CheckForUpdate(1);
     if (alive && found == 0)
         MessageBox::information(this, QStringLiteral("当前版本已经是最新版本了!"));
 }

@@ -1,10 +1,10 @@
 #include "ui/Controls.h"
 
 #include "ui/ClickableLabel.h"
+#include "ui/DeferredIcon.h"
 #include "ui/Twips.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,7 +95,7 @@ QToolButton *Controls::pictureButton(QWidget *parent, const QString &name, const
     place(button, name, twipsRect);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setIcon(QIcon(picture));
+    button->setIcon(DeferredIconEngine::icon(picture));
     const int side = qMin(button->width(), button->height()) - 4;
     button->setIconSize(QSize(side, side));
     button->setToolTip(toolTip);

@@ -1,9 +1,7 @@
 #include "update/UpdatePackage.h"
 
 #include "BuildConfig.h"
-
-#include <openssl/evp.h>
-#include <openssl/x509.h>
+#include "platform/CryptoLibrary.h"
 
 #include <memory>
 
@@ -20,13 +18,13 @@ bool isPlatformExecutable(const QByteArray &bytes)
 
 namespace {
 // The built-in update key, or null when it is not an Ed25519 public key.
-EVP_PKEY *updateKey()
+EVP_PKEY *updateKey(const CryptoLibrary &crypto)
 {
     const QByteArray der = QByteArray::fromBase64(QByteArray(BuildConfig::UpdatePublicKey));
     const auto *bytes = reinterpret_cast<const unsigned char *>(der.constData());
-    EVP_PKEY *key = d2i_PUBKEY(nullptr, &bytes, der.size());
-    if (key && EVP_PKEY_id(key) != EVP_PKEY_ED25519) {
-        EVP_PKEY_free(key);
+    EVP_PKEY *key = crypto.readPublicKey(nullptr, &bytes, der.size());
+    if (key && crypto.keyType(key) != EVP_PKEY_ED25519) {
+        crypto.freeKey(key);
         return nullptr;
     }
     return key;
@@ -46,18 +44,18 @@ bool isSigned(qint64 version, const QByteArray &bytes, const QString &signatureB
     if (!decoded || decoded.decoded.size() != kSignatureSize)
         return false;
 
-    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(updateKey(), &EVP_PKEY_free);
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                         &EVP_MD_CTX_free);
-    if (!key || !context
-        || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    const CryptoLibrary *crypto = CryptoLibrary::get();
+    if (!crypto)
+        return false;
+    const std::unique_ptr<EVP_PKEY, decltype(crypto->freeKey)> key(updateKey(*crypto), crypto->freeKey);
+    const std::unique_ptr<EVP_MD_CTX, decltype(crypto->freeVerification)> context(crypto->newVerification(),
+                                                                                 crypto->freeVerification);
+    if (!key || !context || crypto->startVerification(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
     const QByteArray message = signedMessage(version, bytes);
-    return EVP_DigestVerify(context.get(),
-                            reinterpret_cast<const unsigned char *>(decoded.decoded.constData()),
-                            kSignatureSize,
-                            reinterpret_cast<const unsigned char *>(message.constData()),
-                            static_cast<size_t>(message.size()))
+    return crypto->verify(context.get(), reinterpret_cast<const unsigned char *>(decoded.decoded.constData()),
+                          kSignatureSize, reinterpret_cast<const unsigned char *>(message.constData()),
+                          static_cast<size_t>(message.size()))
         == 1;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UpdateCheck.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -22,7 +24,7 @@ class UpdateHost;
 // manager (in a system folder) is updated by the package manager, and one in a
 // folder the agent cannot write by hand: the check announces the new version,
 // says why it is not installed, and opens the new version's download address.
-class Updater : public QObject
+class Updater : public QObject, public UpdateCheck
 {
     Q_OBJECT
 
@@ -32,7 +34,7 @@ public:
 
     // 1 when a newer version was found (installed or declined), else 0. The
     // setting AutoUpdate "1" turns a stable check into a test-channel check.
-    int CheckForUpdate(int channel);
+    int CheckForUpdate(int channel) override;
     // The completion of the "Update" download; the updater connects itself to
     // the host's downloader when it starts one.
     void InstallUpdate(const QByteArray &bytes);

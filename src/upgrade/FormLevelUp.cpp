@@ -295,7 +295,7 @@ void FormLevelUp::onLevelSubmit()
         return;
     AppContext &context = m_context;
     accept();
-    AppContext::call(context.hooks.showLoginDialog);
+    context.windows->showLoginDialog();
 }
 
 void FormLevelUp::onLevelKf()

@@ -173,6 +173,26 @@ public:
     AppContext context;
 };
 
+// A test's stand-in for one role of a context: it plays the role from its
+// construction to its end and does nothing but what it overrides (or, with
+// another base, what that base does).
+template <class Interface, class Base = typename Interface::Nobody>
+class StandIn : public Base
+{
+public:
+    explicit StandIn(Role<Interface> &role)
+        : m_role(role)
+    {
+        role.provide(*this);
+    }
+    ~StandIn() override { m_role.withdraw(*this); }
+    StandIn(const StandIn &) = delete;
+    StandIn &operator=(const StandIn &) = delete;
+
+private:
+    Role<Interface> &m_role;
+};
+
 // The open top-level window with this object name, or nullptr.
 inline QWidget *openForm(const QString &name)
 {

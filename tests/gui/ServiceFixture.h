@@ -9,8 +9,11 @@
 #include "account/FormLogin.h"
 #include "account/LoginPrompt.h"
 #include "account/SessionLogin.h"
+#include "account/AccountPanel.h"
 #include "app/FormMain.h"
 #include "net/NetworkAccess.h"
+#include "orders/OrderList.h"
+#include "recharge/RechargePanel.h"
 #include "ui/MessageBox.h"
 
 #include <QJsonArray>
@@ -55,30 +58,77 @@ inline void stopService(std::unique_ptr<ServiceProcess> &service)
     service.reset();
 }
 
+// The roles as the main window and its parts play them, while it exists: a
+// test's stand-in derives from this and overrides the calls it counts.
+struct MainWindowRoles : WindowOpener, OrderListUpdates, AccountBalance, RechargeFrames
+{
+    void showSecuritySettings() override { if (main) main->showSecuritySettings(); }
+    void showNotice() override { if (main) main->showNotice(); }
+    void showLevelUp() override { if (main) main->showLevelUp(); }
+    void startLoginPrompt() override { if (main) main->startLoginPrompt(); }
+    void showOrderSearch() override { if (main) main->showOrderSearch(); }
+    void showOfflineHosting() override { if (main) main->showOfflineHosting(); }
+    void showLoginDialog() override { if (main) main->showLoginDialog(); }
+    void showPhoneBook(const QString &number) override { if (main) main->showPhoneBook(number); }
+    void showVerifyCode() override { if (main) main->showVerifyCode(); }
+    void printReceipt(const OrderRecord &order) override { if (main) main->printReceipt(order); }
+
+    void LoadOrderList(const QString &number, const QString &date) override
+    {
+        if (main)
+            main->orderList()->LoadOrderList(number, date);
+    }
+    void addSubmittedOrder(const OrderRecord &order) override { if (main) main->orderList()->addSubmittedOrder(order); }
+    void acceptOrder(const QString &orderId, const std::optional<QString> &operatorText,
+                     const std::optional<QString> &tranId) override
+    {
+        if (main)
+            main->orderList()->acceptOrder(orderId, operatorText, tranId);
+    }
+    void removeOrder(const QString &orderId) override { if (main) main->orderList()->removeOrder(orderId); }
+    void pollAtNextTick() override { if (main) main->orderList()->pollAtNextTick(); }
+
+    QString balanceText() const override { return main ? main->accountPanel().balanceText() : QString(); }
+    QString accountName() const override { return main ? main->accountPanel().accountName() : QString(); }
+    quint64 balanceRequestStarted() override { return main ? main->accountPanel().balanceRequestStarted() : 0; }
+    void showBalance(const QString &balance, quint64 request) override
+    {
+        if (main)
+            main->accountPanel().showBalance(balance, request);
+    }
+    void bringBalanceRefreshForward() override { if (main) main->accountPanel().bringBalanceRefreshForward(); }
+
+    void resetNumberFields() override { if (main) main->recharge().resetNumberFields(); }
+    void enableSubmit() override { if (main) main->recharge().enableSubmit(); }
+    void reorder(const OrderRecord &order) override { if (main) main->recharge().reorder(order); }
+    void putPhoneNumber(const QString &number) override { if (main) main->recharge().putPhoneNumber(number); }
+    void followSettings() override { if (main) main->recharge().followSettings(); }
+
+    QPointer<FormMain> main;
+};
+
 // A main window on a client folder that talks to the test's service; the
-// entry points into later windows are counted.
-struct Client
+// security settings and the notice window are counted instead of opened.
+struct Client : MainWindowRoles
 {
     explicit Client(ServiceProcess &service, const QStringList &arguments = {})
         : folder(arguments)
         , service(service)
     {
         folder.setHosts(service.host());
-        countEntryPoints();
+        folder.context.windows.provide(*this);
     }
+    ~Client() override { folder.context.windows.withdraw(*this); }
+    Client(const Client &) = delete;
+    Client &operator=(const Client &) = delete;
 
-    // The counters stand in for the windows the main window would open.
-    void countEntryPoints()
-    {
-        auto &hooks = folder.context.hooks;
-        hooks.showSecuritySettings = [this] { ++securitySettingsShown; };
-        hooks.showNotice = [this] { ++noticesShown; };
-    }
+    void showSecuritySettings() override { ++securitySettingsShown; }
+    void showNotice() override { ++noticesShown; }
 
     FormMain &open()
     {
         main = new FormMain(folder.context);
-        countEntryPoints();
+        folder.context.windows.provide(*this);
         main->load();
         return *main;
     }
@@ -107,7 +157,6 @@ struct Client
 
     ClientFolder folder;
     ServiceProcess &service;
-    QPointer<FormMain> main;
     int securitySettingsShown = 0;
     int noticesShown = 0;
 };

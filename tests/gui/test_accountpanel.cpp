@@ -264,8 +264,13 @@ void TestAccountPanel::discountTimes()
     Client client(*m_service);
     AccountPanel &panel = loggedIn(client);
     QCOMPARE(panel.DisTimes->text(), QStringLiteral("剩3次"));
-    int submitEnables = 0;
-    client.folder.context.hooks.enableSubmit = [&submitEnables] { ++submitEnables; };
+    struct SubmitEnables : StandIn<RechargeFrames>
+    {
+        using StandIn::StandIn;
+        void enableSubmit() override { ++count; }
+        int count = 0;
+    } enables(client.folder.context.rechargeFrames);
+    const int &submitEnables = enables.count;
     if (discount.isEmpty())
         m_service->admin(QStringLiteral("faults?path=/api/user/information.asp&kind=error500&count=1"));
     else

@@ -396,8 +396,15 @@ void TestHosting::sessionEnded()
     QFETCH(MessageBox::Answer, answer);
     QFETCH(int, logins);
     m_client->folder.context.session.SessionToken = QStringLiteral("ended");
-    int loginsOpened = 0;
-    m_client->folder.context.hooks.showLoginDialog = [&loginsOpened] { ++loginsOpened; };
+    // The main window's windows, but the login dialog is counted.
+    struct LoginDialogs : StandIn<WindowOpener, MainWindowRoles>
+    {
+        using StandIn::StandIn;
+        void showLoginDialog() override { ++opened; }
+        int opened = 0;
+    } dialogs(m_client->folder.context.windows);
+    dialogs.main = m_client->main;
+    const int &loginsOpened = dialogs.opened;
     int formsSeen = 0;
     QTimer watcher;
     connect(&watcher, &QTimer::timeout, [&] {

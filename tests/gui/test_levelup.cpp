@@ -195,8 +195,13 @@ private slots:
         QFETCH(QString, coupon);
         QFETCH(MessageBox::Answer, paid);
         FormLevelUp &window = openWindow();
-        int loginsShown = 0;
-        m_client->folder.context.hooks.showLoginDialog = [&] { ++loginsShown; };
+        struct LoginDialogs : StandIn<WindowOpener>
+        {
+            using StandIn::StandIn;
+            void showLoginDialog() override { ++shown; }
+            int shown = 0;
+        } logins(m_client->folder.context.windows);
+        const int &loginsShown = logins.shown;
         if (!coupon.isEmpty())
             typeCoupon(window, coupon);
         MessageBox::clearRecords();

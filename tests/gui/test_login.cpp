@@ -757,11 +757,16 @@ void TestLogin::sessionToolsStartPrompt()
 {
     QFETCH(QString, tool);
 
-    Client client(*m_service);
+    // The tools' windows are counted instead of opened.
+    struct ToolsClient : Client
+    {
+        using Client::Client;
+        void showOrderSearch() override { ++windowsOpened; }
+        void showOfflineHosting() override { ++windowsOpened; }
+        int windowsOpened = 0;
+    } client(*m_service);
+    const int &windowsOpened = client.windowsOpened;
     client.folder.set(IniKey::NoSafeInfo, QStringLiteral("1"));
-    int windowsOpened = 0;
-    client.folder.context.hooks.showOrderSearch = [&] { ++windowsOpened; };
-    client.folder.context.hooks.showOfflineHosting = [&] { ++windowsOpened; };
     FormMain &main = client.open();
     auto *button = main.findChild<QToolButton *>(tool);
     QTimer *prompt = main.findChild<QTimer *>(QStringLiteral("TimerLogin"));

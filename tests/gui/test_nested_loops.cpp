@@ -234,7 +234,7 @@ void TestNestedLoops::unloadWhileThePhoneBookRuns()
             answer(box, QMessageBox::Ok); // nothing else may still show
         }
     });
-    client.folder.context.hooks.showPhoneBook(QString());
+    client.folder.context.windows->showPhoneBook(QString());
     QTRY_VERIFY(changed);
     QTRY_VERIFY(!book);
     QVERIFY(main);

@@ -132,14 +132,14 @@ QString TestOrderListWindow::submit(Client &client, const QString &account)
         QStringLiteral("/api/order/submit.asp?userid=%1&token=%2&orderid=%3&shoptype=1&account=%4&amount=50"
                        "&seprice=50.00&partner=0&paypass=%5&source=PC&mac=0123456789ABCDEF&ukey=")
             .arg(session.SessionUserId, session.SessionToken, orderId, account, DemoPasswordHash)));
-    auto &hooks = client.folder.context.hooks;
+    auto &orders = client.folder.context.orderList;
     OrderRecord order;
     order.orderid = orderId;
     order.account = account;
     order.operators = QStringLiteral("上海移动");
     order.parvalue = QStringLiteral("50");
-    hooks.addSubmittedOrder(order);
-    hooks.acceptOrder(orderId, TagValue(reply, QStringLiteral("operator")).value_or(QString()),
+    orders->addSubmittedOrder(order);
+    orders->acceptOrder(orderId, TagValue(reply, QStringLiteral("operator")).value_or(QString()),
                       TagValue(reply, QStringLiteral("tranid")).value_or(QString()));
     m_service->clearRequests();
     return orderId;
@@ -231,7 +231,7 @@ void TestOrderListWindow::loadByDay()
     Client client(*m_service);
     FormMain &main = loggedIn(client);
     const QString day = QDate::currentDate().addDays(-daysBack).toString(Qt::ISODate);
-    client.folder.context.hooks.LoadOrderList(QStringLiteral("13"), day);
+    client.folder.context.orderList->LoadOrderList(QStringLiteral("13"), day);
 
     const QList<SentRequest> sent = sentTo(*m_service, path);
     QCOMPARE(sent.size(), 1);
@@ -242,7 +242,7 @@ void TestOrderListWindow::loadByDay()
     // The number filter is exact: no demo order is for the number "13".
     QCOMPARE(model(main).rowCount(), 0);
 
-    client.folder.context.hooks.LoadOrderList(QString(), day);
+    client.folder.context.orderList->LoadOrderList(QString(), day);
     QCOMPARE(model(main).rowCount(), rows);
 }
 
@@ -252,7 +252,7 @@ void TestOrderListWindow::refusedLoadEmptiesList()
     FormMain &main = loggedIn(client);
     QVERIFY(model(main).rowCount() > 0);
     client.session().SessionToken = QStringLiteral("0123456789abcdef0123456789abcdef");
-    client.folder.context.hooks.LoadOrderList(QString(), QString());
+    client.folder.context.orderList->LoadOrderList(QString(), QString());
     QCOMPARE(model(main).rowCount(), 0);
 }
 
@@ -261,7 +261,7 @@ void TestOrderListWindow::submittedRows()
     Clock::setNow(QDateTime(QDate(2016, 12, 2), QTime(9, 5, 30)));
     Client client(*m_service);
     FormMain &main = loggedIn(client);
-    auto &hooks = client.folder.context.hooks;
+    auto &orders = client.folder.context.orderList;
     const int loaded = model(main).rowCount();
 
     OrderRecord order;
@@ -269,9 +269,9 @@ void TestOrderListWindow::submittedRows()
     order.account = QStringLiteral("13912345678");
     order.operators = QStringLiteral("上海移动");
     order.parvalue = QStringLiteral("50");
-    hooks.addSubmittedOrder(order);
+    orders->addSubmittedOrder(order);
     order.orderid = QStringLiteral("201612020905305678");
-    hooks.addSubmittedOrder(order);
+    orders->addSubmittedOrder(order);
 
     OrderListModel &rows = model(main);
     QCOMPARE(rows.rowCount(), loaded + 2);
@@ -281,25 +281,24 @@ void TestOrderListWindow::submittedRows()
     QCOMPARE(rows.data(rows.index(1, OrderListModel::Account), Qt::ForegroundRole).value<QColor>(),
              QColor(59, 105, 155));
 
-    hooks.acceptOrder(QStringLiteral("201612020905301234"), QStringLiteral("上海移动快充"), QStringLiteral("777"));
+    orders->acceptOrder(QStringLiteral("201612020905301234"), QStringLiteral("上海移动快充"), QStringLiteral("777"));
     QCOMPARE(rows.cell(1, OrderListModel::Product), QStringLiteral("上海移动快充"));
     QCOMPARE(rows.cell(1, OrderListModel::TranId), QStringLiteral("777"));
     QCOMPARE(rows.cell(0, OrderListModel::TranId), QString());
 
-    hooks.removeOrder(QStringLiteral("201612020905305678"));
-    hooks.removeOrder(QStringLiteral("no such order"));
+    orders->removeOrder(QStringLiteral("201612020905305678"));
+    orders->removeOrder(QStringLiteral("no such order"));
     QCOMPARE(rows.rowCount(), loaded + 1);
     QCOMPARE(rows.cell(0, OrderListModel::OrderId), QStringLiteral("201612020905301234"));
 
-    hooks.pollAtNextTick();
+    orders->pollAtNextTick();
     QCOMPARE(main.orderList()->poll()->OrderPollTicks, qint16(1));
 
     // Closing the window takes the entry points with it.
     UnloadForms(QString(), QString());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(client.main.isNull());
-    QVERIFY(!hooks.addSubmittedOrder && !hooks.acceptOrder && !hooks.removeOrder && !hooks.pollAtNextTick
-            && !hooks.LoadOrderList && !hooks.bringBalanceRefreshForward);
+    QVERIFY(!orders.provided() && !client.folder.context.balance.provided());
 }
 
 void TestOrderListWindow::pollMapping_data()
@@ -412,7 +411,7 @@ void TestOrderListWindow::pollRhythm()
     poll.onTimerOrder();
     QCOMPARE(checks(), 2);
     // ... and at the next tick after a submission's reply.
-    client.folder.context.hooks.pollAtNextTick();
+    client.folder.context.orderList->pollAtNextTick();
     poll.onTimerOrder();
     QCOMPARE(checks(), 3);
 }
@@ -465,22 +464,22 @@ void TestOrderListWindow::passFindsRowsByOrderNumber()
     QFETCH(bool, reload);
     Client client(*m_service);
     FormMain &main = loggedIn(client);
-    auto &hooks = client.folder.context.hooks;
+    auto &orders = client.folder.context.orderList;
     const QString second = submit(client, QStringLiteral("13912345674"));
     const QString first = submit(client, QStringLiteral("13912345678"));
     QCOMPARE(rowOf(main, first), 0);
     // An order the list does not show yet: a reload puts it on top.
     const QString later = submit(client, QStringLiteral("13512345678"));
-    hooks.removeOrder(later);
+    orders->removeOrder(later);
 
     // While the service holds the first order's answer back, the list changes
     // and the orders reach their outcomes.
     slowNextCheck(400);
     QTimer::singleShot(100, this, [&] {
         if (reload)
-            hooks.LoadOrderList(QString(), QString());
+            orders->LoadOrderList(QString(), QString());
         else
-            hooks.removeOrder(first);
+            orders->removeOrder(first);
         setStatus(first, 3);
         setStatus(second, 2);
         setStatus(later, 2);
@@ -760,19 +759,28 @@ void TestOrderListWindow::menuEnabling()
     list.mnuTable->hide();
 
     // The entries work on the selected row.
-    QString phoneBookNumber;
-    client.folder.context.hooks.showPhoneBook = [&](const QString &number) { phoneBookNumber = number; };
+    struct PhoneBook : StandIn<WindowOpener>
+    {
+        using StandIn::StandIn;
+        void showPhoneBook(const QString &number) override { opened = number; }
+        QString opened;
+    } phoneBook(client.folder.context.windows);
     view.setCurrentIndex(rows.index(2, OrderListModel::Account));
     list.mnuPBook->trigger();
-    QCOMPARE(phoneBookNumber, rows.cell(2, OrderListModel::Account));
+    QCOMPARE(phoneBook.opened, rows.cell(2, OrderListModel::Account));
 }
 
 void TestOrderListWindow::doubleClickReorders()
 {
     Client client(*m_service);
     FormMain &main = loggedIn(client);
-    QList<OrderRecord> reordered;
-    client.folder.context.hooks.reorder = [&](const OrderRecord &order) { reordered << order; };
+    struct Reorders : StandIn<RechargeFrames>
+    {
+        using StandIn::StandIn;
+        void reorder(const OrderRecord &order) override { orders << order; }
+        QList<OrderRecord> orders;
+    } reorders(client.folder.context.rechargeFrames);
+    QList<OrderRecord> &reordered = reorders.orders;
     OrderListModel &rows = model(main);
     const QPoint at = main.ListView1->visualRect(rows.index(1, OrderListModel::Account)).center();
     QTest::mouseClick(main.ListView1->viewport(), Qt::LeftButton, {}, at);

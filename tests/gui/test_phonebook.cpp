@@ -257,8 +257,13 @@ void TestPhoneBookWindow::sortingByHeader()
 void TestPhoneBookWindow::doubleClickPutsNumber()
 {
     ClientFolder folder;
-    QStringList put;
-    folder.context.hooks.putPhoneNumber = [&put](const QString &number) { put << number; };
+    struct PutNumbers : StandIn<RechargeFrames>
+    {
+        using StandIn::StandIn;
+        void putPhoneNumber(const QString &number) override { put << number; }
+        QStringList put;
+    } numbers(folder.context.rechargeFrames);
+    const QStringList &put = numbers.put;
     QVERIFY(PhoneBookFile::write(pbPath(folder), {{"a", "13800000001"}}));
     QPointer<FormBook> book = open(folder);
     add(book, QStringLiteral("b"), QStringLiteral("010-62345678"));
@@ -284,7 +289,7 @@ void TestPhoneBookWindow::orderListOpensWithNumber()
         book->AddPhone->click();
         book->close();
     });
-    folder.context.hooks.showPhoneBook(QStringLiteral("13912345678"));
+    folder.context.windows->showPhoneBook(QStringLiteral("13912345678"));
     QCOMPARE(shownNumber, QStringLiteral("13912345678"));
     QCOMPARE(PhoneBookFile::read(pbPath(folder)), (Entries{{"张三", "13912345678"}}));
 }

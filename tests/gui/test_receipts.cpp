@@ -312,7 +312,7 @@ void TestReceipts::doubleClickPrintsAndStays()
         receipt->close();
     });
     new FormMain(folder.context); // sets the order list's entry point
-    folder.context.hooks.printReceipt(order());
+    folder.context.windows->printReceipt(order());
     QCOMPARE(seen.mid(0, 4), (QStringList{"Tovalu智能充值系统", "充值产品:", "广东移动", "充值号码:"}));
     QVERIFY(seen.contains(QStringLiteral("13912345678")));
     QCOMPARE(seen.mid(seen.indexOf(QStringLiteral("充值金额:")), 6),

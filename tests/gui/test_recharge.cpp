@@ -398,7 +398,7 @@ void TestRecharge::channelChange()
     QCOMPARE(phone.MbPrice->text(), QStringLiteral("9.60"));
 
     // The account panel's counter found uses left.
-    client.folder.context.hooks.enableSubmit();
+    client.folder.context.rechargeFrames->enableSubmit();
     QVERIFY(phone.CommandMb->isEnabled());
 
     phone.ComboChannel->setCurrentIndex(0);
@@ -751,7 +751,7 @@ void TestRecharge::reorder()
     order.account = QStringLiteral("10086");
     order.operators = product;
     order.parvalue = QStringLiteral("30");
-    client.folder.context.hooks.reorder(order);
+    client.folder.context.rechargeFrames->reorder(order);
     QCOMPARE(panel.TabStrip1->currentIndex(), tab);
     QCOMPARE(panel.FrameCZ[tab]->isVisible(), true);
     QLineEdit *field = tab == 0 ? static_cast<QLineEdit *>(panel.phone->Mobile)
@@ -773,13 +773,18 @@ void TestRecharge::phoneBook()
     Client client(*m_service);
     RechargePanel &panel = loggedIn(client);
     // Stands in for the phone book window that the main window opens.
-    QStringList opened;
-    client.folder.context.hooks.showPhoneBook = [&opened](const QString &number) { opened << number; };
+    struct PhoneBooks : StandIn<WindowOpener>
+    {
+        using StandIn::StandIn;
+        void showPhoneBook(const QString &number) override { opened << number; }
+        QStringList opened;
+    } phoneBooks(client.folder.context.windows);
+    const QStringList &opened = phoneBooks.opened;
     panel.phone->PhoneBook->click();
     QCOMPARE(opened, QStringList{QString()});
 
     panel.TabStrip1->setCurrentIndex(3);
-    client.folder.context.hooks.putPhoneNumber(QStringLiteral("13912345678"));
+    client.folder.context.rechargeFrames->putPhoneNumber(QStringLiteral("13912345678"));
     QVERIFY(panel.FrameCZ[0]->isVisible());
     QCOMPARE(panel.phone->Mobile->text(), QStringLiteral("13912345678"));
     QVERIFY(panel.phone->Mobile->hasFocus());

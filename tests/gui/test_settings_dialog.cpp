@@ -71,6 +71,14 @@ Flag flagOf(const QString &key)
         return &Settings::SePriceAdd;
     return nullptr;
 }
+
+// Counts how often the recharge frames are told to follow the applied settings.
+struct AppliedCount : StandIn<RechargeFrames>
+{
+    using StandIn::StandIn;
+    void followSettings() override { ++count; }
+    int count = 0;
+};
 } // namespace
 
 class TestSettingsDialog : public QObject
@@ -80,7 +88,7 @@ class TestSettingsDialog : public QObject
 private:
     std::unique_ptr<ClientFolder> m_folder;
     QPointer<FormConfig> m_dialog;
-    int m_applied = 0;
+    std::unique_ptr<AppliedCount> m_applied;
 
     FormConfig &open(bool securityPage = false)
     {
@@ -115,13 +123,13 @@ private slots:
         m_folder = std::make_unique<ClientFolder>();
         m_folder->context.sound = std::make_unique<RecordingSound>();
         m_folder->context.printer = std::make_unique<ListedPrinters>();
-        m_applied = 0;
-        m_folder->context.hooks.settingsApplied = [this] { ++m_applied; };
+        m_applied = std::make_unique<AppliedCount>(m_folder->context.rechargeFrames);
     }
 
     void cleanup()
     {
         delete m_dialog;
+        m_applied.reset();
         m_folder.reset();
     }
 
@@ -147,7 +155,7 @@ private slots:
         dialog.apply();
 
         QVERIFY(!dialog.ApplyButton->isEnabled());
-        QCOMPARE(m_applied, 1);
+        QCOMPARE(m_applied->count, 1);
         const Settings &settings = m_folder->context.settings;
         for (const char *name : kBoxes) {
             const QString key = QLatin1String(name);
@@ -229,7 +237,7 @@ private slots:
         QCOMPARE(m_folder->get(IniKey::SkinName), QStringLiteral("115.she"));
         QCOMPARE(m_folder->get(IniKey::Aero), QString());
         QCOMPARE(m_folder->get(IniKey::AutoStart), QString());
-        QCOMPARE(m_applied, 0);
+        QCOMPARE(m_applied->count, 0);
     }
 
     void skinsShowTheirNamesAndApplyAtOnce_data()
@@ -363,11 +371,19 @@ private slots:
     {
         QFETCH(int, found);
         QFETCH(QStringList, shown);
-        QList<int> channels;
-        m_folder->context.hooks.checkForUpdate = [&](int channel) {
-            channels << channel;
-            return found;
-        };
+        struct Checks : StandIn<UpdateCheck>
+        {
+            using StandIn::StandIn;
+            int CheckForUpdate(int channel) override
+            {
+                channels << channel;
+                return found;
+            }
+            QList<int> channels;
+            int found = 0;
+        } checks(m_folder->context.updateCheck);
+        checks.found = found;
+        const QList<int> &channels = checks.channels;
         open().CheckUp->click();
         QCOMPARE(channels, QList<int>{1});
         QCOMPARE(messages(), shown);
@@ -489,7 +505,7 @@ private slots:
             }
         });
         if (security)
-            AppContext::call(m_folder->context.hooks.showSecuritySettings);
+            m_folder->context.windows->showSecuritySettings();
         else
             main->Icon4->click();
         QVERIFY(opened);

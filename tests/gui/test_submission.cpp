@@ -34,36 +34,54 @@
 #include <QToolButton>
 
 namespace {
-// What the order-list and balance entry points were asked, in order.
-struct Recorder
+// What the order list, the balance, the number fields and two windows were
+// asked, in order; the rest goes on to the main window while there is one,
+// and the notice window stays shut.
+struct Recorder : MainWindowRoles
 {
     QStringList calls;
     QList<OrderRecord> rows;
     QString balance = QStringLiteral("500.00");
+    // Runs after a removal is recorded.
+    std::function<void(const QString &orderId)> whileRemoving;
 
-    void attach(AppContext::Hooks &hooks)
+    void attach(AppContext &context, FormMain *window)
     {
-        hooks.addSubmittedOrder = [this](const OrderRecord &row) {
-            rows << row;
-            calls << QStringLiteral("add ") + row.orderid;
-        };
-        // A value the reply lacks shows as "-".
-        hooks.acceptOrder = [this](const QString &id, const std::optional<QString> &op,
-                                   const std::optional<QString> &tran) {
-            calls << QStringLiteral("accept %1 %2 %3").arg(id, op.value_or(QStringLiteral("-")),
-                                                          tran.value_or(QStringLiteral("-")));
-        };
-        hooks.removeOrder = [this](const QString &id) { calls << QStringLiteral("remove ") + id; };
-        hooks.pollAtNextTick = [this] { calls << QStringLiteral("poll"); };
-        hooks.resetNumberFields = [this] { calls << QStringLiteral("reset"); };
-        hooks.balanceText = [this] { return balance; };
-        hooks.showBalance = [this](const QString &shown, quint64) {
-            balance = shown;
-            calls << QStringLiteral("balance ") + shown;
-        };
-        hooks.showVerifyCode = [this] { calls << QStringLiteral("verify"); };
-        hooks.showSecuritySettings = [this] { calls << QStringLiteral("security"); };
+        main = window;
+        context.windows.provide(*this);
+        context.orderList.provide(*this);
+        context.balance.provide(*this);
+        context.rechargeFrames.provide(*this);
     }
+
+    void addSubmittedOrder(const OrderRecord &row) override
+    {
+        rows << row;
+        calls << QStringLiteral("add ") + row.orderid;
+    }
+    // A value the reply lacks shows as "-".
+    void acceptOrder(const QString &id, const std::optional<QString> &op, const std::optional<QString> &tran) override
+    {
+        calls << QStringLiteral("accept %1 %2 %3").arg(id, op.value_or(QStringLiteral("-")),
+                                                      tran.value_or(QStringLiteral("-")));
+    }
+    void removeOrder(const QString &id) override
+    {
+        calls << QStringLiteral("remove ") + id;
+        if (whileRemoving)
+            whileRemoving(id);
+    }
+    void pollAtNextTick() override { calls << QStringLiteral("poll"); }
+    void resetNumberFields() override { calls << QStringLiteral("reset"); }
+    QString balanceText() const override { return balance; }
+    void showBalance(const QString &shown, quint64) override
+    {
+        balance = shown;
+        calls << QStringLiteral("balance ") + shown;
+    }
+    void showVerifyCode() override { calls << QStringLiteral("verify"); }
+    void showSecuritySettings() override { calls << QStringLiteral("security"); }
+    void showNotice() override {}
 };
 
 Submission::NumberOrder phoneOrder(const QString &number = QStringLiteral("13912345678"))
@@ -158,7 +176,7 @@ Client &TestSubmission::loggedIn(const QString &loginName)
 {
     m_client = std::make_unique<Client>(*m_service);
     m_client->openLoggedIn(loginName);
-    m_recorder.attach(m_client->folder.context.hooks);
+    m_recorder.attach(m_client->folder.context, m_client->main);
     return *m_client;
 }
 
@@ -430,7 +448,7 @@ void TestSubmission::replyTagsMissing()
     row.operators = QStringLiteral("上海移动");
     row.parvalue = QStringLiteral("50");
     row.tranid = QStringLiteral("5");
-    m_client->folder.context.hooks.addSubmittedOrder(row);
+    m_client->folder.context.orderList->addSubmittedOrder(row);
 
     SubmitReplies replies(m_client->folder.context, &main);
     replies.HandleSubmitReply(reply, row.orderid, {m_client->session().key(), row.account, 0});
@@ -442,12 +460,11 @@ void TestSubmission::replyTagsMissing()
 void TestSubmission::replyDuringReplyWaitsItsTurn()
 {
     ClientFolder folder;
-    m_recorder.attach(folder.context.hooks);
+    m_recorder.attach(folder.context, nullptr);
     SubmitReplies replies(folder.context, nullptr);
     bool injected = false;
     // The second answer arrives while the first one's message box is open.
-    folder.context.hooks.removeOrder = [&](const QString &id) {
-        m_recorder.calls << QStringLiteral("remove ") + id;
+    m_recorder.whileRemoving = [&](const QString &) {
         if (!injected) {
             injected = true;
             replies.HandleSubmitReply(QStringLiteral("<status>1</status><msg>B</msg>"), QStringLiteral("B"), {});
@@ -572,7 +589,7 @@ void TestSubmission::batchWaitsForOpenReply()
     BatchQueue &batch = s.batch();
     int sentWhileBoxOpen = -1;
     // The timer fires while the first line's failure box is open.
-    m_client->folder.context.hooks.removeOrder = [&](const QString &) {
+    m_recorder.whileRemoving = [&](const QString &) {
         if (sentWhileBoxOpen < 0) {
             QMetaObject::invokeMethod(batch.TimerBatch, "timeout");
             sentWhileBoxOpen = int(m_recorder.rows.size());
