@@ -29,6 +29,15 @@ bool isAscii(const QByteArray &bytes)
     return !(seen & 0x8080808080808080ULL);
 }
 
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const char16_t *pairTable()
@@ -82,6 +91,10 @@ QString decode(const QByteArray &bytes)
 
 QByteArray encode(const QString &text)
 {
+    // Addresses and most form values are ASCII, which GBK keeps byte for
+    // byte; the system's converter is loaded only for other text.
+    if (isAscii(text))
+        return text.toLatin1();
     return SystemGbk::encode(text);
 }
 

@@ -12,8 +12,7 @@
 
 using namespace FrameControls;
 
-BatchFrame::BatchFrame(QWidget *parent)
-    : QFrame(parent)
+void BatchFrame::buildControls()
 {
     PlMobile = new BatchBox(this);
     field(PlMobile, QStringLiteral("PlMobile"), QStringLiteral("批量充值号码"), {120, 90, 2280, 2070});

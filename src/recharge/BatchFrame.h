@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFrame>
+#include "recharge/FrameOnDemand.h"
 
 class BatchBox;
 class QComboBox;
@@ -10,12 +10,12 @@ class QToolButton;
 
 // FrameCZ(4), batch phone credit: up to 100 numbers, one amount for all, the
 // count and the total.
-class BatchFrame : public QFrame
+class BatchFrame : public FrameOnDemand
 {
     Q_OBJECT
 
 public:
-    explicit BatchFrame(QWidget *parent);
+    using FrameOnDemand::FrameOnDemand;
 
     // Selects the first amount ("1") and updates the total.
     void selectFirstAmount();
@@ -30,6 +30,9 @@ public:
 signals:
     // SwitchSi: the single phone-credit frame comes back.
     void singleRequested();
+
+protected:
+    void buildControls() override;
 
 private:
     void showCount(int count);

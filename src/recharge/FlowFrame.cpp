@@ -18,20 +18,10 @@
 using namespace FrameControls;
 
 FlowFrame::FlowFrame(AppContext &context, VoiceReadout &voice, QWidget *parent)
-    : QFrame(parent)
+    : FrameOnDemand(parent)
     , m_context(context)
+    , m_voice(voice)
 {
-    buildControls();
-    m_row = new NumberRow(context.settings, {FlowAccount, Attribution2, City2, FlowAmount, MbPrice2, NumBig2}, this);
-
-    connect(FlowAccount, &NumberField::left, this, &FlowFrame::onAccountLeft);
-    connect(Voice3, &QToolButton::clicked, this, [this, v = &voice] { v->read(FlowAccount->text()); });
-    connect(Attribution2, &ClickableLabel::clicked, this, [this] { City2->setVisible(City2->isHidden()); });
-    connect(FlowDetail, &QToolButton::clicked, this, [this] {
-        m_context.OpenUrl(QLatin1String("http://") + m_context.api.PortalHost()
-                              + QLatin1String("/umc/helpcenter/detail/?id=155"),
-                          m_context.settings.IEForce);
-    });
 }
 
 void FlowFrame::buildControls()
@@ -67,6 +57,16 @@ void FlowFrame::buildControls()
     Controls::place(MbPrice2, QStringLiteral("MbPrice2"), {2940, 1260, 1200, 300});
 
     CommandFl = submit(this, QStringLiteral("CommandFl"), {960, 1770, 1500, 390});
+
+    m_row = new NumberRow(m_context.settings, {FlowAccount, Attribution2, City2, FlowAmount, MbPrice2, NumBig2}, this);
+    connect(FlowAccount, &NumberField::left, this, &FlowFrame::onAccountLeft);
+    connect(Voice3, &QToolButton::clicked, this, [this] { m_voice.read(FlowAccount->text()); });
+    connect(Attribution2, &ClickableLabel::clicked, this, [this] { City2->setVisible(City2->isHidden()); });
+    connect(FlowDetail, &QToolButton::clicked, this, [this] {
+        m_context.OpenUrl(QLatin1String("http://") + m_context.api.PortalHost()
+                              + QLatin1String("/umc/helpcenter/detail/?id=155"),
+                          m_context.settings.IEForce);
+    });
 }
 
 void FlowFrame::onAccountLeft()

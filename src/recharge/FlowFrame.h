@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFrame>
+#include "recharge/FrameOnDemand.h"
 
 class AppContext;
 class ClickableLabel;
@@ -15,7 +15,7 @@ class VoiceReadout;
 
 // FrameCZ(3), mobile data packs: the number with its lookup, the pack size
 // and its purchase price, and the price table on the portal.
-class FlowFrame : public QFrame
+class FlowFrame : public FrameOnDemand
 {
     Q_OBJECT
 
@@ -36,10 +36,13 @@ public:
     PriceLabel *MbPrice2;
     QPushButton *CommandFl;
 
+protected:
+    void buildControls() override;
+
 private:
-    void buildControls();
     void onAccountLeft();
 
     AppContext &m_context;
+    VoiceReadout &m_voice;
     NumberRow *m_row;
 };

@@ -19,12 +19,9 @@
 using namespace FrameControls;
 
 GameFrame::GameFrame(AppContext &context, QWidget *parent)
-    : QFrame(parent)
+    : FrameOnDemand(parent)
     , m_context(context)
 {
-    buildControls();
-    m_product = new ProductChoice(context, {GameName, GameDetail, GameAmount, GamePrice, GameArea}, this);
-    connect(GameName, &QComboBox::activated, this, &GameFrame::onGameChosen);
 }
 
 void GameFrame::buildControls()
@@ -59,6 +56,9 @@ void GameFrame::buildControls()
     Controls::place(GamePrice, QStringLiteral("GamePrice"), {2940, 1260, 1200, 300});
 
     GameSubmit = submit(this, QStringLiteral("GameSubmit"), {960, 1770, 1500, 390});
+
+    m_product = new ProductChoice(m_context, {GameName, GameDetail, GameAmount, GamePrice, GameArea}, this);
+    connect(GameName, &QComboBox::activated, this, &GameFrame::onGameChosen);
 }
 
 void GameFrame::showHotGames()

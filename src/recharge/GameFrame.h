@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFrame>
+#include "recharge/FrameOnDemand.h"
 
 class AmountBox;
 class AppContext;
@@ -14,7 +14,7 @@ class QToolButton;
 
 // FrameCZ(2), game cards: the game (the hot games, or all of them), the game
 // account, the area or, for "魔兽世界", the Battle.net pass, amount and price.
-class GameFrame : public QFrame
+class GameFrame : public FrameOnDemand
 {
     Q_OBJECT
 
@@ -46,8 +46,10 @@ public:
     PriceLabel *GamePrice;
     QPushButton *GameSubmit;
 
+protected:
+    void buildControls() override;
+
 private:
-    void buildControls();
     void fillGames(bool hotOnly);
     void showPassRow(bool pass);
 

@@ -21,15 +21,10 @@
 using namespace FrameControls;
 
 QQFrame::QQFrame(AppContext &context, VoiceReadout &voice, QWidget *parent)
-    : QFrame(parent)
+    : FrameOnDemand(parent)
     , m_context(context)
+    , m_voice(voice)
 {
-    buildControls();
-    m_product = new ProductChoice(context, {ComboPid, QQDetail, QQAmount, QQPrice, ComboArea}, this);
-
-    connect(ComboType, &QComboBox::activated, this, &QQFrame::onTypeChanged);
-    connect(ComboPid, &QComboBox::activated, this, [this] { m_product->choose(); });
-    connect(Voice2, &QToolButton::clicked, this, [this, v = &voice] { v->read(QQNum->text()); });
 }
 
 void QQFrame::buildControls()
@@ -67,6 +62,11 @@ void QQFrame::buildControls()
 
     CommandQQ = submit(this, QStringLiteral("CommandQQ"), {960, 1800, 1500, 390});
     setLayout(false);
+
+    m_product = new ProductChoice(m_context, {ComboPid, QQDetail, QQAmount, QQPrice, ComboArea}, this);
+    connect(ComboType, &QComboBox::activated, this, &QQFrame::onTypeChanged);
+    connect(ComboPid, &QComboBox::activated, this, [this] { m_product->choose(); });
+    connect(Voice2, &QToolButton::clicked, this, [this] { m_voice.read(QQNum->text()); });
 }
 
 void QQFrame::selectFirstType()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFrame>
+#include "recharge/FrameOnDemand.h"
 
 class AmountBox;
 class AppContext;
@@ -16,7 +16,7 @@ class VoiceReadout;
 // FrameCZ(1), QQ products: product type and product from the service, QQ
 // number, amount and price; QQ vouchers ("QQ点券") also need a game area,
 // which makes the frame taller.
-class QQFrame : public QFrame
+class QQFrame : public FrameOnDemand
 {
     Q_OBJECT
 
@@ -50,10 +50,13 @@ signals:
     // The frame grew or shrank: the order list's top moves with it.
     void layoutChanged(bool withArea);
 
+protected:
+    void buildControls() override;
+
 private:
-    void buildControls();
     void setLayout(bool withArea);
 
     AppContext &m_context;
+    VoiceReadout &m_voice;
     ProductChoice *m_product;
 };

@@ -69,11 +69,11 @@ RechargePanel::RechargePanel(AppContext &context, QWidget *mainWindow)
         showFrame(4);
         batch->selectFirstAmount();
     });
-    connect(batch, &BatchFrame::singleRequested, this, [this] {
+    connect(batch.frame(), &BatchFrame::singleRequested, this, [this] {
         FrameCZ[4]->hide();
         showFrame(0);
     });
-    connect(qq, &QQFrame::layoutChanged, this, [this](bool withArea) {
+    connect(qq.frame(), &QQFrame::layoutChanged, this, [this](bool withArea) {
         emit orderListTopChanged(withArea ? VoucherOrderListTopTwips : OrderListTopTwips);
     });
 
@@ -108,12 +108,12 @@ void RechargePanel::buildTabs(QWidget *mainWindow)
     game = new GameFrame(m_context, mainWindow);
     flow = new FlowFrame(m_context, *voice, mainWindow);
     batch = new BatchFrame(mainWindow);
-    FrameCZ = {phone, qq, game, flow, batch};
+    FrameCZ = {phone, qq.frame(), game.frame(), flow.frame(), batch.frame()};
     for (int i = 0; i < int(FrameCZ.size()); ++i) {
         QFrame *frame = FrameCZ[i];
         frame->setObjectName(QStringLiteral("FrameCZ_%1").arg(i));
         frame->setGeometry(twips(FrameLeftTwips), twips(FrameTopTwips), twips(kFrameWidthTwips),
-                           frame == qq ? frame->height() : twips(kFrameHeightTwips));
+                           twips(kFrameHeightTwips));
         frame->setFrameShape(QFrame::StyledPanel);
         frame->setMouseTracking(true);
         frame->installEventFilter(this);
@@ -122,11 +122,15 @@ void RechargePanel::buildTabs(QWidget *mainWindow)
         frame->setEnabled(i == 4);
     }
     // As designed: the prompt is the fields' first text, not a change.
-    for (NumberField *field : {phone->Mobile, flow->FlowAccount, qq->QQNum, game->GameAccount}) {
+    const auto prompt = [](NumberField *field) {
         const QSignalBlocker blocker(field);
         field->setText(kLogInFirst);
         setTextColour(field, Qt::red);
-    }
+    };
+    prompt(phone->Mobile);
+    flow.frame()->whenBuilt(this, [this, prompt] { prompt(flow->FlowAccount); });
+    qq.frame()->whenBuilt(this, [this, prompt] { prompt(qq->QQNum); });
+    game.frame()->whenBuilt(this, [this, prompt] { prompt(game->GameAccount); });
 
     connect(TabStrip1, &QTabBar::currentChanged, this, &RechargePanel::onTabChanged);
     showFrame(0);
@@ -175,8 +179,8 @@ void RechargePanel::selectFirstChannel()
 
 void RechargePanel::limitAmountBoxes()
 {
-    for (AmountBox *box : {qq->QQAmount, game->GameAmount})
-        box->lineEdit()->setMaxLength(5);
+    qq.frame()->whenBuilt(this, [this] { qq->QQAmount->lineEdit()->setMaxLength(5); });
+    game.frame()->whenBuilt(this, [this] { game->GameAmount->lineEdit()->setMaxLength(5); });
 }
 
 void RechargePanel::resetNumberFields()
@@ -273,14 +277,27 @@ void RechargePanel::fitTabStrip()
 // follow HidePrice at once.
 void RechargePanel::followSettings()
 {
-    for (PriceLabel *label : {phone->MbPrice, qq->QQPrice, game->GamePrice, flow->MbPrice2})
+    for (PriceLabel *label : builtPriceLabels())
         label->followHidePrice();
 }
 
 void RechargePanel::hidePricesAgain()
 {
-    for (PriceLabel *label : {phone->MbPrice, qq->QQPrice, game->GamePrice, flow->MbPrice2}) {
+    for (PriceLabel *label : builtPriceLabels()) {
         if (label->hideAgain())
             return;
     }
+}
+
+// A frame not built yet has shown no price.
+QList<PriceLabel *> RechargePanel::builtPriceLabels() const
+{
+    QList<PriceLabel *> labels{phone->MbPrice};
+    if (qq.frame()->isBuilt())
+        labels.append(qq->QQPrice);
+    if (game.frame()->isBuilt())
+        labels.append(game->GamePrice);
+    if (flow.frame()->isBuilt())
+        labels.append(flow->MbPrice2);
+    return labels;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RechargeFrames.h"
+#include "recharge/FrameOnDemand.h"
 
 #include <QObject>
 
@@ -11,6 +12,7 @@ class BatchFrame;
 class FlowFrame;
 class GameFrame;
 class PhoneCreditFrame;
+class PriceLabel;
 class QFrame;
 class QQFrame;
 class QTabBar;
@@ -21,6 +23,8 @@ class VoiceReadout;
 // kinds of recharge and the five frames FrameCZ(0) to FrameCZ(4), built on the
 // main window at the designed places. It plays the context's rechargeFrames
 // role, by which the login, the order list and the phone book reach the frames.
+// The phone-credit frame is shown at start; the other four build their
+// controls when first shown or reached.
 class RechargePanel : public QObject, public RechargeFrames
 {
     Q_OBJECT
@@ -66,10 +70,10 @@ public:
     QTabBar *TabStrip1;
     std::array<QFrame *, 5> FrameCZ;
     PhoneCreditFrame *phone;
-    QQFrame *qq;
-    GameFrame *game;
-    FlowFrame *flow;
-    BatchFrame *batch;
+    BuiltOnUse<QQFrame> qq;
+    BuiltOnUse<GameFrame> game;
+    BuiltOnUse<FlowFrame> flow;
+    BuiltOnUse<BatchFrame> batch;
     VoiceReadout *voice;
 
 signals:
@@ -84,6 +88,8 @@ private:
     void onTabChanged(int index);
     void showFrame(int index);
     void hidePricesAgain();
+    // The price labels of the frames built so far.
+    QList<PriceLabel *> builtPriceLabels() const;
     void fitTabStrip();
 
     AppContext &m_context;

@@ -61,54 +61,64 @@ void connectSubmitButtons(RechargePanel &panel, Submission &submission)
         submission.submitPhoneCredit(order);
     });
 
-    FlowFrame *flow = panel.flow;
-    QObject::connect(flow->CommandFl, &QPushButton::clicked, &submission, [flow, &submission] {
-        submission.submitDataPack(numberOrder(flow->FlowAccount, flow->Attribution2, flow->FlowAmount, flow->MbPrice2));
+    // The other frames' buttons are wired when their controls are built.
+    panel.flow.frame()->whenBuilt(&submission, [&panel, &submission] {
+        FlowFrame *flow = panel.flow.frame();
+        QObject::connect(flow->CommandFl, &QPushButton::clicked, &submission, [flow, &submission] {
+            submission.submitDataPack(
+                numberOrder(flow->FlowAccount, flow->Attribution2, flow->FlowAmount, flow->MbPrice2));
+        });
     });
 
-    QQFrame *qq = panel.qq;
-    QObject::connect(qq->CommandQQ, &QPushButton::clicked, &submission, [qq, &submission] {
-        Submission::QQOrder order;
-        order.fields = {qq->QQNum->text(),
-                        qq->ComboPid->currentIndex() >= 0,
-                        qq->QQAmount->currentText(),
-                        !qq->ComboArea->isHidden() && qq->ComboArea->isEnabled(),
-                        qq->ComboArea->currentIndex() >= 0,
-                        priceOf(qq->QQPrice)};
-        order.product = qq->ComboPid->currentText();
-        order.productId = qq->ComboPid->currentData().toString();
-        order.areaId = areaId(qq->ComboArea);
-        submission.submitQQ(order);
+    panel.qq.frame()->whenBuilt(&submission, [&panel, &submission] {
+        QQFrame *qq = panel.qq.frame();
+        QObject::connect(qq->CommandQQ, &QPushButton::clicked, &submission, [qq, &submission] {
+            Submission::QQOrder order;
+            order.fields = {qq->QQNum->text(),
+                            qq->ComboPid->currentIndex() >= 0,
+                            qq->QQAmount->currentText(),
+                            !qq->ComboArea->isHidden() && qq->ComboArea->isEnabled(),
+                            qq->ComboArea->currentIndex() >= 0,
+                            priceOf(qq->QQPrice)};
+            order.product = qq->ComboPid->currentText();
+            order.productId = qq->ComboPid->currentData().toString();
+            order.areaId = areaId(qq->ComboArea);
+            submission.submitQQ(order);
+        });
     });
 
-    GameFrame *game = panel.game;
-    QObject::connect(game->GameSubmit, &QPushButton::clicked, &submission, [game, &submission] {
-        Submission::GameOrder order;
-        order.fields = {game->GameAccount->text(),
-                        game->GameAmount->currentText(),
-                        game->GameArea->isEnabled(),
-                        game->GameArea->currentIndex() >= 0,
-                        priceOf(game->GamePrice),
-                        game->GameTxz->isHidden() ? QString() : game->GameTxz->text()};
-        order.game = game->GameName->currentText();
-        order.productId = game->GameName->currentData().toString();
-        order.areaId = areaId(game->GameArea);
-        submission.submitGame(order);
+    panel.game.frame()->whenBuilt(&submission, [&panel, &submission] {
+        GameFrame *game = panel.game.frame();
+        QObject::connect(game->GameSubmit, &QPushButton::clicked, &submission, [game, &submission] {
+            Submission::GameOrder order;
+            order.fields = {game->GameAccount->text(),
+                            game->GameAmount->currentText(),
+                            game->GameArea->isEnabled(),
+                            game->GameArea->currentIndex() >= 0,
+                            priceOf(game->GamePrice),
+                            game->GameTxz->isHidden() ? QString() : game->GameTxz->text()};
+            order.game = game->GameName->currentText();
+            order.productId = game->GameName->currentData().toString();
+            order.areaId = areaId(game->GameArea);
+            submission.submitGame(order);
+        });
     });
 
-    BatchFrame *batch = panel.batch;
-    submission.selectBatchLine = [box = batch->PlMobile](const QString &line) { selectLine(box, line); };
-    submission.clearBatchBox = [box = batch->PlMobile] { box->clear(); };
-    submission.returnBatchLines = [box = batch->PlMobile](const QStringList &numbers) {
+    submission.selectBatchLine = [&panel](const QString &line) { selectLine(panel.batch->PlMobile, line); };
+    submission.clearBatchBox = [&panel] { panel.batch->PlMobile->clear(); };
+    submission.returnBatchLines = [&panel](const QStringList &numbers) {
+        BatchBox *box = panel.batch->PlMobile;
         box->clearHint();
         const QString typed = box->toPlainText();
         box->setPlainText(numbers.join(QLatin1Char('\n')) + (typed.isEmpty() ? QString() : QLatin1Char('\n') + typed));
     };
-    QObject::connect(batch->CommandPl, &QPushButton::clicked, &submission, [batch, &submission] {
-        const bool hint = batch->PlMobile->showsHint();
-        submission.submitBatch({hint ? QString() : batch->PlMobile->toPlainText(), batch->PlMobile->count(),
-                                batch->PlAmount->currentIndex() >= 0 ? batch->PlAmount->currentText() : QString(),
-                                batch->SumNum->text()});
+    panel.batch.frame()->whenBuilt(&submission, [&panel, &submission] {
+        BatchFrame *batch = panel.batch.frame();
+        QObject::connect(batch->CommandPl, &QPushButton::clicked, &submission, [batch, &submission] {
+            const bool hint = batch->PlMobile->showsHint();
+            submission.submitBatch({hint ? QString() : batch->PlMobile->toPlainText(), batch->PlMobile->count(),
+                                    batch->PlAmount->currentIndex() >= 0 ? batch->PlAmount->currentText() : QString(),
+                                    batch->SumNum->text()});
+        });
     });
-
 }

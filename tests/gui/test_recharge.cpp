@@ -53,6 +53,7 @@ private slots:
     void cleanup() { stopService(m_service); }
 
     void beforeAndAfterLogin();
+    void hiddenFramesBuiltWhenFirstShown();
     void tabRequests_data();
     void tabRequests();
     void voucherLayout();
@@ -174,6 +175,39 @@ void TestRecharge::beforeAndAfterLogin()
         QCOMPARE(submit->text(), QStringLiteral("立即充值"));
         QCOMPARE(submit->accessibleName(), QStringLiteral("立即充值"));
     }
+}
+
+// The frames hidden at start are built when the agent first opens them, and
+// then look as if they had been there all along.
+void TestRecharge::hiddenFramesBuiltWhenFirstShown()
+{
+    Client client(*m_service);
+    FormMain &main = client.open();
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    RechargePanel &panel = main.recharge();
+    for (int i = 1; i < 5; ++i)
+        QVERIFY(!static_cast<FrameOnDemand *>(panel.FrameCZ[i])->isBuilt());
+    QVERIFY(!main.findChild<QWidget *>(QStringLiteral("QQNum")));
+
+    panel.TabStrip1->setCurrentIndex(RechargePanel::QQTab);
+    QVERIFY(panel.qq.frame()->isBuilt());
+    auto *number = main.findChild<NumberField *>(QStringLiteral("QQNum"));
+    QVERIFY(number);
+    QVERIFY(number->isVisible());
+    QCOMPARE(number->text(), QStringLiteral("请先登录"));
+    QVERIFY(number->styleSheet().contains(QLatin1String("#ff0000")));
+    QVERIFY(!number->isEnabled());
+    QCOMPARE(main.findChild<AmountBox *>(QStringLiteral("QQAmount"))->lineEdit()->maxLength(), 5);
+    QVERIFY(!panel.game.frame()->isBuilt());
+
+    // The batch frame, reached from the phone-credit frame after a login, comes up whole too.
+    QCOMPARE(main.login()->Login(QStringLiteral("demo"), DemoPasswordHash), QStringLiteral("0"));
+    panel.TabStrip1->setCurrentIndex(RechargePanel::PhoneTab);
+    QVERIFY(!panel.batch.frame()->isBuilt());
+    panel.phone->SwitchPL->click();
+    QVERIFY(panel.batch.frame()->isBuilt());
+    QVERIFY(main.findChild<QWidget *>(QStringLiteral("PlMobile"))->isVisible());
 }
 
 void TestRecharge::tabRequests_data()

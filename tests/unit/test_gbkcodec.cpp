@@ -35,6 +35,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
 
+        QTest::newRow("ascii") << QStringLiteral("a=1&b=~%20\x7f") << QByteArray("a=1&b=~%20\x7f");
+        QTest::newRow("empty") << QString() << QByteArray();
         QTest::newRow("chinese") << QStringLiteral("中文a") << QByteArray("\xD6\xD0\xCE\xC4" "a");
         QTest::newRow("outside GBK") << QStringLiteral("a😀") << QByteArray("a?");
     }
