@@ -13,10 +13,10 @@
 #include "app/SkinFolder.h"
 #include "app/Startup.h"
 #include "ui/AppFont.h"
+#include "ui/DeferredIcon.h"
 #include "ui/MessageBox.h"
 
 #include <QElapsedTimer>
-#include <QIcon>
 #include <QProcess>
 #include <QWindow>
 
@@ -80,7 +80,7 @@ public:
     // True once the main window is on screen, with no message on the way.
     bool start()
     {
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/tovalu.svg")));
+        QApplication::setWindowIcon(DeferredIconEngine::icon(QStringLiteral(":/pictures/tovalu.svg")));
         applyApplicationFont();
         const FormMain *main = m_startup.run();
         return main && waitUntilExposed(*main) && MessageBox::records().isEmpty();

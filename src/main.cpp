@@ -3,10 +3,10 @@
 #include "app/FormMain.h"
 #include "app/Startup.h"
 #include "ui/AppFont.h"
+#include "ui/DeferredIcon.h"
 #include "ui/QtTranslation.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     // The client ends with its main window, which may live hidden in the
     // notification area while a dialog is the only window on screen.
     app.setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/tovalu.svg")));
+    QApplication::setWindowIcon(DeferredIconEngine::icon(QStringLiteral(":/pictures/tovalu.svg")));
     applyApplicationFont();
     QtTranslation::install();
 
