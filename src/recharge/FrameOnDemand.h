@@ -54,6 +54,13 @@ public:
     }
     // The frame itself, perhaps still without its controls.
     Frame *frame() const { return m_frame; }
+    bool isBuilt() const { return m_frame->isBuilt(); }
+    // Runs work on the frame once its controls exist: at once when they already do.
+    template<typename Work>
+    void whenBuilt(QObject *receiver, Work work) const
+    {
+        m_frame->whenBuilt(receiver, [frame = m_frame, work] { work(frame); });
+    }
 
 private:
     Frame *m_frame = nullptr;

@@ -128,9 +128,9 @@ void RechargePanel::buildTabs(QWidget *mainWindow)
         setTextColour(field, Qt::red);
     };
     prompt(phone->Mobile);
-    flow.frame()->whenBuilt(this, [this, prompt] { prompt(flow->FlowAccount); });
-    qq.frame()->whenBuilt(this, [this, prompt] { prompt(qq->QQNum); });
-    game.frame()->whenBuilt(this, [this, prompt] { prompt(game->GameAccount); });
+    flow.whenBuilt(this, [prompt](FlowFrame *frame) { prompt(frame->FlowAccount); });
+    qq.whenBuilt(this, [prompt](QQFrame *frame) { prompt(frame->QQNum); });
+    game.whenBuilt(this, [prompt](GameFrame *frame) { prompt(frame->GameAccount); });
 
     connect(TabStrip1, &QTabBar::currentChanged, this, &RechargePanel::onTabChanged);
     showFrame(0);
@@ -179,8 +179,8 @@ void RechargePanel::selectFirstChannel()
 
 void RechargePanel::limitAmountBoxes()
 {
-    qq.frame()->whenBuilt(this, [this] { qq->QQAmount->lineEdit()->setMaxLength(5); });
-    game.frame()->whenBuilt(this, [this] { game->GameAmount->lineEdit()->setMaxLength(5); });
+    qq.whenBuilt(this, [](QQFrame *frame) { frame->QQAmount->lineEdit()->setMaxLength(5); });
+    game.whenBuilt(this, [](GameFrame *frame) { frame->GameAmount->lineEdit()->setMaxLength(5); });
 }
 
 void RechargePanel::resetNumberFields()
@@ -293,11 +293,11 @@ void RechargePanel::hidePricesAgain()
 QList<PriceLabel *> RechargePanel::builtPriceLabels() const
 {
     QList<PriceLabel *> labels{phone->MbPrice};
-    if (qq.frame()->isBuilt())
+    if (qq.isBuilt())
         labels.append(qq->QQPrice);
-    if (game.frame()->isBuilt())
+    if (game.isBuilt())
         labels.append(game->GamePrice);
-    if (flow.frame()->isBuilt())
+    if (flow.isBuilt())
         labels.append(flow->MbPrice2);
     return labels;
 }

@@ -62,16 +62,14 @@ void connectSubmitButtons(RechargePanel &panel, Submission &submission)
     });
 
     // The other frames' buttons are wired when their controls are built.
-    panel.flow.frame()->whenBuilt(&submission, [&panel, &submission] {
-        FlowFrame *flow = panel.flow.frame();
+    panel.flow.whenBuilt(&submission, [&submission](FlowFrame *flow) {
         QObject::connect(flow->CommandFl, &QPushButton::clicked, &submission, [flow, &submission] {
             submission.submitDataPack(
                 numberOrder(flow->FlowAccount, flow->Attribution2, flow->FlowAmount, flow->MbPrice2));
         });
     });
 
-    panel.qq.frame()->whenBuilt(&submission, [&panel, &submission] {
-        QQFrame *qq = panel.qq.frame();
+    panel.qq.whenBuilt(&submission, [&submission](QQFrame *qq) {
         QObject::connect(qq->CommandQQ, &QPushButton::clicked, &submission, [qq, &submission] {
             Submission::QQOrder order;
             order.fields = {qq->QQNum->text(),
@@ -87,8 +85,7 @@ void connectSubmitButtons(RechargePanel &panel, Submission &submission)
         });
     });
 
-    panel.game.frame()->whenBuilt(&submission, [&panel, &submission] {
-        GameFrame *game = panel.game.frame();
+    panel.game.whenBuilt(&submission, [&submission](GameFrame *game) {
         QObject::connect(game->GameSubmit, &QPushButton::clicked, &submission, [game, &submission] {
             Submission::GameOrder order;
             order.fields = {game->GameAccount->text(),
@@ -112,8 +109,7 @@ void connectSubmitButtons(RechargePanel &panel, Submission &submission)
         const QString typed = box->toPlainText();
         box->setPlainText(numbers.join(QLatin1Char('\n')) + (typed.isEmpty() ? QString() : QLatin1Char('\n') + typed));
     };
-    panel.batch.frame()->whenBuilt(&submission, [&panel, &submission] {
-        BatchFrame *batch = panel.batch.frame();
+    panel.batch.whenBuilt(&submission, [&submission](BatchFrame *batch) {
         QObject::connect(batch->CommandPl, &QPushButton::clicked, &submission, [batch, &submission] {
             const bool hint = batch->PlMobile->showsHint();
             submission.submitBatch({hint ? QString() : batch->PlMobile->toPlainText(), batch->PlMobile->count(),

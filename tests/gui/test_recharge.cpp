@@ -191,7 +191,7 @@ void TestRecharge::hiddenFramesBuiltWhenFirstShown()
     QVERIFY(!main.findChild<QWidget *>(QStringLiteral("QQNum")));
 
     panel.TabStrip1->setCurrentIndex(RechargePanel::QQTab);
-    QVERIFY(panel.qq.frame()->isBuilt());
+    QVERIFY(panel.qq.isBuilt());
     auto *number = main.findChild<NumberField *>(QStringLiteral("QQNum"));
     QVERIFY(number);
     QVERIFY(number->isVisible());
@@ -199,14 +199,14 @@ void TestRecharge::hiddenFramesBuiltWhenFirstShown()
     QVERIFY(number->styleSheet().contains(QLatin1String("#ff0000")));
     QVERIFY(!number->isEnabled());
     QCOMPARE(main.findChild<AmountBox *>(QStringLiteral("QQAmount"))->lineEdit()->maxLength(), 5);
-    QVERIFY(!panel.game.frame()->isBuilt());
+    QVERIFY(!panel.game.isBuilt());
 
     // The batch frame, reached from the phone-credit frame after a login, comes up whole too.
     QCOMPARE(main.login()->Login(QStringLiteral("demo"), DemoPasswordHash), QStringLiteral("0"));
     panel.TabStrip1->setCurrentIndex(RechargePanel::PhoneTab);
-    QVERIFY(!panel.batch.frame()->isBuilt());
+    QVERIFY(!panel.batch.isBuilt());
     panel.phone->SwitchPL->click();
-    QVERIFY(panel.batch.frame()->isBuilt());
+    QVERIFY(panel.batch.isBuilt());
     QVERIFY(main.findChild<QWidget *>(QStringLiteral("PlMobile"))->isVisible());
 }
 
