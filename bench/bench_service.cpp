@@ -4,8 +4,10 @@
 // HTTP/1.0 POST does), with one and with four clients at once; the order poll
 // of 50 clients alone and while 100 slow clients trickle header lines; the
 // service's peak memory through hostile inputs; and the order poll's median
-// time and the peak memory while compressed bodies, bodies of many parameters
-// or downloads that are never read keep coming.
+// time and the peak memory while compressed bodies, bodies of many parameters,
+// downloads that are never read, heads ended by bare line feeds (trickled, or
+// followed by a body the service did not frame) or guesses of an account's
+// secrets keep coming.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -362,18 +364,33 @@ void BM_PeakMemoryUnderHostileInput(benchmark::State &state)
     state.counters["peak_MiB"] = memoryMiB(service, "VmHWM");
 }
 
-enum Attack { CompressedBodies, ManyParameters, UnreadDownloads };
+enum Attack { CompressedBodies, ManyParameters, UnreadDownloads, BareLineFeedTrickle, BareLineFeedBodies, Guessing };
+
+// The session of the account whose secrets are guessed: 13800138000, bound to the demo key.
+std::string guessedSession(int port)
+{
+    const std::string login = Connection(port).exchange(
+        get("/api/user/login.asp?loginname=13800138000&password=49ba59abbe56e057&ver=167", true));
+    const auto value = [&](const char *name) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("<%1>([^<]*)</").arg(QLatin1String(name))).match(QString::fromStdString(login));
+        return match.captured(1).toStdString();
+    };
+    return "userid=" + value("userid") + "&token=" + value("token");
+}
 
 // Senders of one kind of hostile request, each on connections of its own,
-// from construction to destruction.
+// from construction to destruction, and for a minute at most.
 class Attackers
 {
 public:
     Attackers(Attack attack, int port)
         : m_request(attack == CompressedBodies ? compressed() : attack == ManyParameters ? manyParameters() : "")
+        , m_session(attack == Guessing ? guessedSession(port) : "")
+        , m_end(std::chrono::steady_clock::now() + std::chrono::minutes(1))
     {
         for (int i = 0; i < 8; ++i)
-            m_threads.emplace_back([this, attack, port] { run(attack, port); });
+            m_threads.emplace_back([this, attack, port, i] { run(attack, port, i); });
     }
     ~Attackers()
     {
@@ -383,12 +400,73 @@ public:
     }
 
 private:
-    void run(Attack attack, int port)
+    bool going() const { return !m_stop && std::chrono::steady_clock::now() < m_end; }
+
+    void run(Attack attack, int port, int thread)
     {
         if (attack == UnreadDownloads)
             return leaveUnread(port);
-        while (!m_stop)
+        if (attack == BareLineFeedTrickle)
+            return trickle(port);
+        if (attack == BareLineFeedBodies)
+            return unframedBodies(port);
+        if (attack == Guessing)
+            return guess(port, thread % 3);
+        while (going())
             Connection(port).exchange(m_request);
+    }
+
+    // Heads that a bare line feed ends for one reader and not for another,
+    // then a byte every 100 ms: four connections per thread, renewed when ended.
+    void trickle(int port)
+    {
+        std::vector<std::unique_ptr<Connection>> slow(4);
+        while (going()) {
+            for (auto &connection : slow) {
+                if (!connection || !connection->sendAll("X")) {
+                    connection = std::make_unique<Connection>(port);
+                    connection->sendAll("GET /api/sys/vtest.asp HTTP/1.1\r\nHost: x\n\n");
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    // A Content-Length after a bare line feed, then up to 16 MiB of body as fast as taken.
+    void unframedBodies(int port)
+    {
+        const std::string block(64 * 1024, 'a');
+        while (going()) {
+            Connection connection(port);
+            connection.sendAll("POST /api/user/balance.asp HTTP/1.1\r\nHost: x\n\nContent-Length: 268435456\r\n\r\n");
+            for (int i = 0; i < 256 && going() && connection.sendAll(block); ++i) {
+            }
+        }
+    }
+
+    // Wrong transaction passwords (0), login passwords on the password change
+    // page (1) or key ids (2), as fast as answered, on a kept-alive connection.
+    void guess(int port, int secret)
+    {
+        const std::string cookie = "Cookie: tvlsid=" + m_session.substr(m_session.find("&token=") + 7) + "\r\n";
+        auto connection = std::make_unique<Connection>(port);
+        for (int n = 0; going(); ++n) {
+            const std::string number = std::to_string(100000 + n);
+            std::string request;
+            if (secret == 0)
+                request = get("/api/order/submit.asp?" + m_session + "&orderid=G" + number
+                                  + "&shoptype=1&account=13912345678&amount=50&partner=0&paypass=" + number + "0000000000",
+                              true);
+            else if (secret == 1)
+                request = post("/umc/security/", "kind=login&old=" + number + "&new=abcdef", true)
+                              .insert(std::string("POST /umc/security/ HTTP/1.1\r\n").size(), cookie);
+            else
+                request = get("/api/user/safebind.asp?" + m_session + "&bindtype=2&binddata=TOVALU-DEMO-KEY-0000000000"
+                                  + number,
+                              true);
+            if (connection->exchange(request).empty())
+                connection = std::make_unique<Connection>(port);
+        }
     }
 
     // 64 KiB that inflate to 64 MiB, as gzip.
@@ -416,7 +494,7 @@ private:
     void leaveUnread(int port)
     {
         std::deque<std::unique_ptr<Connection>> open;
-        while (!m_stop) {
+        while (going()) {
             auto connection = std::make_unique<Connection>(port);
             connection->shrinkReceiving();
             connection->sendAll("GET /download/tovalu-167.exe HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
@@ -428,6 +506,8 @@ private:
     }
 
     const std::string m_request;
+    const std::string m_session;
+    const std::chrono::steady_clock::time_point m_end;
     std::atomic<bool> m_stop{false};
     std::vector<std::thread> m_threads;
 };
@@ -480,8 +560,10 @@ SERVICE_BENCHMARK(BM_OrderPoll);
 // Kept-alive clients; argument 1: while 100 slow clients trickle headers (they stay on from then).
 BENCHMARK(BM_OrderPollOf50)->ArgName("slow")->Arg(0)->Arg(1)->Threads(50)->UseRealTime();
 BENCHMARK(BM_PeakMemoryUnderHostileInput)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-// Argument 0: compressed bodies; 1: bodies of many parameters; 2: downloads that are never read.
+// Argument 0: compressed bodies; 1: bodies of many parameters; 2: downloads that are never read;
+// 3: heads ended by bare line feeds, trickled; 4: the same followed by bodies; 5: guessed secrets.
 BENCHMARK(BM_OrderPollUnderAttack)->ArgName("attack")->Arg(CompressedBodies)->Arg(ManyParameters)->Arg(UnreadDownloads)
+    ->Arg(BareLineFeedTrickle)->Arg(BareLineFeedBodies)->Arg(Guessing)
     ->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -138,9 +138,9 @@ std::optional<Account> sessionByToken(Database &db, const QString &token)
     return session(db, QString::number(id), token);
 }
 
-void closeSessions(Database &db, qint64 accountId)
+void closeSessions(Database &db, qint64 accountId, const QString &keepToken)
 {
-    db.run("DELETE FROM sessions WHERE account_id = ?", accountId);
+    db.run("DELETE FROM sessions WHERE account_id = ? AND token != ?", accountId, keepToken);
 }
 
 QString sendSmsCode(Database &db, const Account &account)

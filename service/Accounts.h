@@ -54,7 +54,8 @@ QString openSession(Database &db, qint64 accountId);
 std::optional<Account> session(Database &db, const QString &userid, const QString &token);
 // The same for a browser that carries only the token (in its cookie).
 std::optional<Account> sessionByToken(Database &db, const QString &token);
-void closeSessions(Database &db, qint64 accountId);
+// Ends the account's sessions, but for the one of keepToken.
+void closeSessions(Database &db, qint64 accountId, const QString &keepToken = {});
 
 // SMS verification: six-digit codes, valid for ten minutes; a correct code
 // marks the account verified for thirty minutes.

@@ -153,6 +153,7 @@ void versions(Call &call, Service &service)
             return failure(call, QStringLiteral("sign must be good, bad, stale or none"));
         db.run("UPDATE versions SET sign = ? WHERE verflag = ?", sign, *verflag);
     }
+    service.signOffers();
     json(call, {{"ok", true}});
 }
 

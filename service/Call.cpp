@@ -48,7 +48,7 @@ std::optional<std::pair<QDateTime, QDateTime>> Call::period(int daysBack) const
 
 QString Call::baseUrl() const
 {
-    static const QRegularExpression hostShape(QStringLiteral("^[A-Za-z0-9.\\-]+(:\\d{1,5})?$|^\\[[0-9A-Fa-f:.]+\\](:\\d{1,5})?$"));
+    static const QRegularExpression hostShape = Wire::wholeValue("[A-Za-z0-9.\\-]+(:\\d{1,5})?|\\[[0-9A-Fa-f:.]+\\](:\\d{1,5})?");
     QString host = QString::fromStdString(m_request.get_header_value("Host"));
     if (!hostShape.match(host).hasMatch())
         host = QStringLiteral("%1:%2").arg(QString::fromStdString(m_request.local_addr)).arg(m_request.local_port);
@@ -130,7 +130,7 @@ bool isLoopbackHost(const QString &hostHeader)
     }
     if (host == QLatin1String("localhost") || host == QLatin1String("::1"))
         return true;
-    static const QRegularExpression loopbackV4(QStringLiteral("^127\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
+    static const QRegularExpression loopbackV4 = Wire::wholeValue("127\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}");
     return loopbackV4.match(host).hasMatch();
 }
 

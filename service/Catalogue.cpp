@@ -1,4 +1,5 @@
 #include "Catalogue.h"
+#include "Wire.h"
 
 #include <QRegularExpression>
 
@@ -126,8 +127,8 @@ const QList<Product> &allProducts()
 
 std::optional<NumberInfo> lookupNumber(const QString &number)
 {
-    static const QRegularExpression mobile(QStringLiteral("^1\\d{10}$"));
-    static const QRegularExpression landline(QStringLiteral("^(0\\d{2,3})-(\\d{7,8})$"));
+    static const QRegularExpression mobile = Wire::wholeValue("1\\d{10}");
+    static const QRegularExpression landline = Wire::wholeValue("(0\\d{2,3})-(\\d{7,8})");
     if (mobile.match(number).hasMatch()) {
         for (const Prefix &prefix : MobilePrefixes) {
             if (number.startsWith(QLatin1String(prefix.digits))) {

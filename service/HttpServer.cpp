@@ -1,6 +1,9 @@
 #include "HttpServer.h"
 
 #include <chrono>
+#include <thread>
+
+#include <fcntl.h>
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -49,44 +52,44 @@ struct ReplyPace
     size_t bytesPerSecond;
 };
 
-// One request of a connection, read whole by the gate. Its request line is
-// made acceptable to the library's parser: every "?" after the first in the
-// target is written "%3F"; the target as received is kept for the handlers.
+// The name a Range header travels under through the library, which would
+// refuse one it cannot parse; the request gets it back before the handlers.
+constexpr char HiddenRange[] = "Tovalu-Range";
+
+// One request of a connection, read whole by the gate; the library reads
+// these bytes and no more. Its request line is made acceptable to the
+// library's parser: every "?" after the first in the target is written "%3F";
+// the target as received is kept for the handlers.
 class ConnectionStream : public httplib::Stream
 {
 public:
-    ConnectionStream(int sock, std::string bytes, int readTimeoutMs, const ReplyPace &pace)
+    ConnectionStream(int sock, std::string bytes, size_t requestBytes, const ReplyPace &pace)
         : m_sock(sock)
-        , m_readTimeoutMs(readTimeoutMs)
         , m_pace(pace)
         , m_buffer(std::move(bytes))
+        , m_end(requestBytes)
     {
         rewriteTarget();
+        hideRanges();
     }
 
     // What arrived after this request: the beginning of the next one.
-    std::string rest() const { return m_buffer.substr(std::min(m_offset, m_buffer.size())); }
-    // Whether the library has read this many bytes of the connection.
-    bool consumed(size_t bytes) const { return m_readBefore + m_offset >= bytes + m_grown; }
+    std::string rest() const { return m_buffer.substr(m_end); }
+    // Whether the library has read the whole request.
+    bool consumed() const { return m_offset == m_end; }
 
     const std::string &rawTarget() const { return m_rawTarget; }
 
-    bool is_readable() const override
-    {
-        return m_offset < m_buffer.size() || waitFor(m_sock, POLLIN, m_readTimeoutMs);
-    }
+    bool is_readable() const override { return m_offset < m_end; }
     bool is_writable() const override { return waitFor(m_sock, POLLOUT, m_pace.writeTimeoutMs); }
 
+    // Beyond the request the gate framed there is nothing to read: a reader
+    // that expects more fails at once instead of waiting on the socket.
     ssize_t read(char *ptr, size_t size) override
     {
-        if (m_offset >= m_buffer.size()) {
-            m_readBefore += m_buffer.size();
-            m_buffer.clear();
-            m_offset = 0;
-            if (!fill())
-                return -1;
-        }
-        const size_t n = std::min(size, m_buffer.size() - m_offset);
+        if (m_offset >= m_end)
+            return -1;
+        const size_t n = std::min(size, m_end - m_offset);
         std::memcpy(ptr, m_buffer.data() + m_offset, n);
         m_offset += n;
         return ssize_t(n);
@@ -129,10 +132,17 @@ public:
     socket_t socket() const override { return m_sock; }
 
 private:
+    // Replaces length bytes at at, keeping the request's end in step.
+    void replace(size_t at, size_t length, const std::string &with)
+    {
+        m_buffer.replace(at, length, with);
+        m_end = m_end + with.size() - length;
+    }
+
     void rewriteTarget()
     {
         const size_t end = m_buffer.find('\n');
-        if (end == std::string::npos)
+        if (end == std::string::npos || end >= m_end)
             return;
         std::string line = m_buffer.substr(0, end);
         const size_t first = line.find(' ');
@@ -146,35 +156,32 @@ private:
         std::string target = m_rawTarget.substr(0, question + 1);
         for (size_t i = question + 1; i < m_rawTarget.size(); ++i)
             target += m_rawTarget[i] == '?' ? std::string("%3F") : std::string(1, m_rawTarget[i]);
-        line = line.substr(0, first + 1) + target + line.substr(last);
-        m_grown = line.size() - end;
-        m_buffer.replace(0, end, line);
+        replace(first + 1, last - first - 1, target);
     }
 
-    bool fill()
+    // The gate has framed the header block: lines ending in "\r\n", up to a blank one.
+    void hideRanges()
     {
-        if (!waitFor(m_sock, POLLIN, m_readTimeoutMs))
-            return false;
-        char chunk[16 * 1024];
-        ssize_t n;
-        do {
-            n = recv(m_sock, chunk, sizeof chunk, 0);
-        } while (n < 0 && errno == EINTR);
-        if (n <= 0)
-            return false;
-        m_buffer.append(chunk, size_t(n));
-        return true;
+        size_t line = m_buffer.find("\r\n");
+        const size_t blank = m_buffer.find("\r\n\r\n");
+        if (blank == std::string::npos || blank >= m_end)
+            return;
+        size_t headEnd = blank + 2;
+        for (line += 2; line < headEnd; line = m_buffer.find("\r\n", line) + 2) {
+            if (strncasecmp(m_buffer.data() + line, "Range:", 6) == 0) {
+                replace(line, 5, HiddenRange);
+                headEnd += std::strlen(HiddenRange) - 5;
+            }
+        }
     }
 
     int m_sock;
-    int m_readTimeoutMs;
     ReplyPace m_pace;
     int64_t m_writeStart = 0; // when the reply began to leave
     size_t m_written = 0;
     std::string m_buffer;
-    size_t m_offset = 0;
-    size_t m_readBefore = 0; // bytes read and dropped from the buffer
-    size_t m_grown = 0;      // bytes the rewritten target added
+    size_t m_end;        // of the request in m_buffer
+    size_t m_offset = 0; // read by the library
     std::string m_rawTarget;
 };
 
@@ -189,62 +196,89 @@ HttpServer::HttpServer(const GateLimits &limits, int workerCount)
     : m_limits(limits)
     , m_workers(std::make_unique<httplib::ThreadPool>(size_t(workerCount)))
 {
-    // The library's own queue only passes accepted sockets to the gate.
-    new_task_queue = [] { return new httplib::ThreadPool(1); };
     set_payload_max_length(limits.maxBodyBytes);
     m_gate = std::make_unique<RequestGate>(limits, [this](ReadyConnection connection) {
         auto shared = std::make_shared<ReadyConnection>(std::move(connection));
-        m_workers->enqueue([this, shared] { serve(std::move(*shared)); });
+        m_workers->enqueue([this, shared] { answer(std::move(*shared)); });
     });
 }
 
 HttpServer::~HttpServer()
 {
-    m_workers->shutdown(); // requests being answered finish; the server has stopped, so their connections close
+    halt();
+    m_workers->shutdown(); // requests being answered finish; the server has halted, so their connections close
     m_gate.reset();        // connections still being read close
+    if (svr_sock_ != INVALID_SOCKET)
+        close(svr_sock_);
 }
 
 int HttpServer::bindTo(const std::string &host, int port)
 {
     const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
-    // The library listens with a queue of 5; a burst of connections would wait seconds to be accepted.
-    if (bound >= 0)
+    if (bound >= 0) {
+        // The library listens with a queue of 5; a burst of connections would wait seconds to be accepted.
         ::listen(svr_sock_, SOMAXCONN);
+        fcntl(svr_sock_, F_SETFL, fcntl(svr_sock_, F_GETFL) | O_NONBLOCK);
+    }
     return bound;
 }
 
-bool HttpServer::process_and_close_socket(socket_t sock)
+bool HttpServer::serve()
 {
-    // Headers and body leave in separate writes; without this the second waits for a delayed ACK.
-    const int one = 1;
-    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    m_gate->adopt(sock);
+    while (!m_halted) {
+        if (!waitFor(svr_sock_, POLLIN, 1000))
+            continue;
+        const int sock = accept4(svr_sock_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (sock < 0) {
+            if (errno == EMFILE || errno == ENFILE) {
+                // The connection then waits in the queue until a file is free.
+                m_gate->makeRoom();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED
+                       && errno != EPROTO && errno != EPERM) {
+                return m_halted;
+            }
+            continue;
+        }
+        // Headers and body leave in separate writes; without this the second waits for a delayed ACK.
+        const int one = 1;
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        m_gate->adopt(sock);
+    }
     return true;
 }
 
-void HttpServer::serve(ReadyConnection connection)
+void HttpServer::halt()
+{
+    m_halted = true;
+    if (svr_sock_ != INVALID_SOCKET)
+        shutdown(svr_sock_, SHUT_RDWR); // wakes serve()
+}
+
+void HttpServer::answer(ReadyConnection connection)
 {
     servedSocket = connection.sock;
     const size_t held = connection.bytes.size();
     const ReplyPace pace{int(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000), m_limits.bodyGraceMs,
                          m_limits.minBodyBytesPerSecond};
-    ConnectionStream stream(connection.sock, std::move(connection.bytes),
-                            int(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000), pace);
+    ConnectionStream stream(connection.sock, std::move(connection.bytes), connection.requestBytes, pace);
     const auto prepare = [&stream](httplib::Request &request) {
         request.target = stream.rawTarget();
         request.ranges.clear();
+        if (request.has_header(HiddenRange)) {
+            const std::string range = request.get_header_value(HiddenRange);
+            request.headers.erase(HiddenRange);
+            request.headers.emplace("Range", range);
+        }
     };
     const bool last = connection.served + 1 >= int(keep_alive_max_count_);
     bool closed = false;
     const bool ok = process_request(stream, last, closed, prepare);
     servedSocket = -1;
-    m_gate->finished(held);
     // A request the library refused before reading its body (a form over its
     // size) leaves the body unread: it must not be read as the next request.
-    if (ok && !closed && !last && is_running() && stream.consumed(connection.requestBytes)) {
-        m_gate->adopt(connection.sock, stream.rest(), connection.served + 1);
-        return;
-    }
-    shutdown(connection.sock, SHUT_RDWR);
-    close(connection.sock);
+    if (ok && !closed && !last && !m_halted && stream.consumed())
+        m_gate->giveBack(connection.sock, held, stream.rest(), connection.served + 1);
+    else
+        m_gate->release(connection.sock, held);
 }

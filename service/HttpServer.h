@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <memory>
 
 // cpp-httplib's server, serving its connections itself:
@@ -16,9 +17,14 @@
 // - a reply must be read as fast as a body must arrive: each piece within the
 //   write timeout, the whole within the body's grace plus a second per
 //   minBodyBytesPerSecond of it;
+// - the library reads nothing but the bytes the gate framed: what it would
+//   read beyond them (a body the gate did not see) it is told is not there;
 // - the library's own byte ranges are not used (they write malformed
-//   Content-Range headers): handlers that serve files read the Range header
-//   themselves (FileReplies).
+//   Content-Range headers, and refuse a Range they cannot parse with 416
+//   where it should be ignored): handlers that serve files read the Range
+//   header themselves (FileReplies);
+// - connections are accepted here, not by the library: when the process may
+//   open no more files, the connection idle longest is closed to make room.
 class HttpServer : public httplib::Server
 {
 public:
@@ -29,14 +35,18 @@ public:
     // waiting to be accepted; gives the port, or -1.
     int bindTo(const std::string &host, int port);
 
+    // Accepts connections until halt(); false when the listener failed.
+    bool serve();
+    void halt();
+
     // The socket of the connection that the calling thread is serving.
     static int currentSocket();
 
 private:
-    bool process_and_close_socket(socket_t sock) override;
-    void serve(ReadyConnection connection);
+    void answer(ReadyConnection connection);
 
     const GateLimits m_limits;
+    std::atomic<bool> m_halted{false};
     std::unique_ptr<httplib::ThreadPool> m_workers;
     std::unique_ptr<RequestGate> m_gate;
 };

@@ -58,17 +58,22 @@ void hostingRecords(Call &call, Database &db)
     call.reply(tags);
 }
 
-void startOrStop(Call &call, Database &db)
+void startOrStop(Call &call, Service &service)
 {
+    Database &db = service.db();
+    FailureThrottle &payPasswords = service.payPasswords();
     const auto account = requireSession(call, db);
     if (!account)
         return;
     const QString switchTo = call.param("switch");
     if (switchTo != QLatin1String("0") && switchTo != QLatin1String("1"))
         return call.reply(Tags::status(1, QStringLiteral("参数错误")));
-    if (call.param("paypass") != account->paypass)
-        return call.reply(Tags::status(1, QStringLiteral("交易密码错误")));
-    static const QRegularExpression keyword(QStringLiteral("^[^,.|/!()\\-_\\s]{2,10}$"));
+    switch (payPasswords.check(account->id, call.param("paypass") == account->paypass, Wire::nowMs())) {
+    case FailureThrottle::Verdict::Right: break;
+    case FailureThrottle::Verdict::Wrong: return call.reply(Tags::status(1, QStringLiteral("交易密码错误")));
+    case FailureThrottle::Verdict::Locked: return call.reply(Tags::status(1, payPasswordLocked(payPasswords)));
+    }
+    static const QRegularExpression keyword = Wire::wholeValue("[^,.|/!()\\-_\\s]{2,10}");
     const QString mainkey = call.param("mainkey");
     if (!keyword.match(mainkey).hasMatch())
         return call.reply(Tags::status(1, QStringLiteral("监控关键字必须为2-10位字符且不能有特殊字符")));
@@ -112,5 +117,6 @@ void addMonitorApi(Router &router, Service &service)
     Database &db = service.db();
     router.add(QStringLiteral("/api/monitor/third.asp"), Router::GetOrPost, withDatabase(db, hostingState));
     router.add(QStringLiteral("/api/monitor/offlist.asp"), Router::GetOrPost, withDatabase(db, hostingRecords));
-    router.add(QStringLiteral("/api/monitor/runoff.asp"), Router::Get, withDatabase(db, startOrStop));
+    router.add(QStringLiteral("/api/monitor/runoff.asp"), Router::Get, 
+               [&service](Call &call) { startOrStop(call, service); });
 }

@@ -135,7 +135,7 @@ void countByDay(Call &call, Database &db)
     const auto account = requireSession(call, db);
     if (!account)
         return;
-    static const QRegularExpression monthShape(QStringLiteral("^(\\d{4})-(\\d{1,2})$"));
+    static const QRegularExpression monthShape = Wire::wholeValue("(\\d{4})-(\\d{1,2})");
     const QRegularExpressionMatch match = monthShape.match(call.param("showmonth").trimmed());
     const int month = match.captured(2).toInt();
     if (!match.hasMatch() || month < 1 || month > 12)

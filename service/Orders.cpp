@@ -3,6 +3,7 @@
 #include "Accounts.h"
 #include "Catalogue.h"
 #include "Database.h"
+#include "FailureThrottle.h"
 #include "MachineBinding.h"
 
 #include <QRegularExpression>
@@ -69,9 +70,11 @@ Priced priceProduct(const Wire::Params &params, int shoptype)
     if (!product || product->shoptype != shoptype)
         return refuse(QStringLiteral("充值产品不存在"));
 
-    static const QRegularExpression qqNumber(QStringLiteral("^[1-9]\\d{4,10}$"));
+    static const QRegularExpression qqNumber = Wire::wholeValue("[1-9]\\d{4,10}");
     const QString target = params.value(QStringLiteral("account"));
-    if (shoptype == 2 ? !qqNumber.match(target).hasMatch() : (target.isEmpty() || target.size() > 120))
+    // A game account is free text, within one line.
+    static const QRegularExpression gameAccount = Wire::wholeValue("[^\\x00-\\x1f\\x7f]{1,120}");
+    if (!(shoptype == 2 ? qqNumber : gameAccount).match(target).hasMatch())
         return refuse(QStringLiteral("充值帐号格式不正确"));
 
     const auto amount = params.integer(QStringLiteral("amount"));
@@ -119,9 +122,12 @@ QString forcedRefusal(int status)
 
 } // namespace
 
-OrderBook::OrderBook(Database &db, MachineBinding &machines, int settleMs)
+OrderBook::OrderBook(Database &db, MachineBinding &machines, FailureThrottle &payPasswords, FailureThrottle &keys,
+                     int settleMs)
     : m_db(db)
     , m_machines(machines)
+    , m_payPasswords(payPasswords)
+    , m_keys(keys)
     , m_settleMs(qMax(1, settleMs))
 {
 }
@@ -137,7 +143,7 @@ OrderBook::Answer OrderBook::submit(const Account &account, const Wire::Params &
         return answer;
     };
 
-    static const QRegularExpression orderidShape(QStringLiteral("^[0-9A-Za-z]{1,32}$"));
+    static const QRegularExpression orderidShape = Wire::wholeValue("[0-9A-Za-z]{1,32}");
     if (!orderidShape.match(answer.orderid).hasMatch())
         return refused(1, QStringLiteral("订单号格式不正确"));
     {
@@ -154,12 +160,24 @@ OrderBook::Answer OrderBook::submit(const Account &account, const Wire::Params &
     }
     if (account.forceStatus != 0 && account.forceStatus != 230)
         return refused(account.forceStatus, forcedRefusal(account.forceStatus));
-    if (params.value(QStringLiteral("paypass")) != account.paypass)
-        return refused(1, QStringLiteral("交易密码错误"));
+    const qint64 now = Wire::nowMs();
+    switch (m_payPasswords.check(account.id, params.value(QStringLiteral("paypass")) == account.paypass, now)) {
+    case FailureThrottle::Verdict::Right: break;
+    case FailureThrottle::Verdict::Wrong: return refused(1, QStringLiteral("交易密码错误"));
+    case FailureThrottle::Verdict::Locked: return refused(1, payPasswordLocked(m_payPasswords));
+    }
     if (!account.mac.isEmpty() && !m_machines.matches(account, params.value(QStringLiteral("mac"))))
         return refused(205, QStringLiteral("本帐号已绑定其他电脑,不能在本机下单"));
-    if (!account.ukey.isEmpty() && params.value(QStringLiteral("ukey")) != account.ukey)
-        return refused(205, QStringLiteral("未插入本帐号绑定的Vardo,不能下单"));
+    if (!account.ukey.isEmpty()) {
+        const QString key = params.value(QStringLiteral("ukey"));
+        // No key inserted is no guess.
+        const auto verdict = key.isEmpty() ? FailureThrottle::Verdict::Wrong
+                                           : m_keys.check(account.id, key == account.ukey, now);
+        if (verdict == FailureThrottle::Verdict::Locked)
+            return refused(205, keyLocked(m_keys));
+        if (verdict == FailureThrottle::Verdict::Wrong)
+            return refused(205, QStringLiteral("未插入本帐号绑定的Vardo,不能下单"));
+    }
 
     const int shoptype = int(params.integer(QStringLiteral("shoptype")).value_or(0));
     const Priced priced = priceOrder(account, params);
@@ -176,7 +194,6 @@ OrderBook::Answer OrderBook::submit(const Account &account, const Wire::Params &
 
     static const QStringList sources = {"PC", "WEB", "OFFLINE", "API", "ANDROID", "IOS", "WEIXIN"};
     const QString source = params.value(QStringLiteral("source")).toUpper();
-    const qint64 now = Wire::nowMs();
     m_db.begin();
     try {
         m_db.run("INSERT INTO orders (account_id, orderid, shoptype, shopid, partner, area, account, operators,"

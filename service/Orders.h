@@ -5,6 +5,7 @@
 #include <QString>
 
 class Database;
+class FailureThrottle;
 class MachineBinding;
 struct Account;
 
@@ -14,7 +15,9 @@ struct Account;
 class OrderBook
 {
 public:
-    OrderBook(Database &db, MachineBinding &machines, int settleMs);
+    // payPasswords and keys limit wrong transaction passwords and key ids per account.
+    OrderBook(Database &db, MachineBinding &machines, FailureThrottle &payPasswords, FailureThrottle &keys,
+              int settleMs);
 
     struct Answer
     {
@@ -45,6 +48,8 @@ private:
 
     Database &m_db;
     MachineBinding &m_machines;
+    FailureThrottle &m_payPasswords;
+    FailureThrottle &m_keys;
     qint64 m_settleMs;
     qint64 m_nextDueMs = 0;
 };

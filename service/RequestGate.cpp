@@ -32,12 +32,6 @@ const char *reason(int status)
     }
 }
 
-void closeConnection(int sock)
-{
-    shutdown(sock, SHUT_RDWR);
-    close(sock);
-}
-
 // The header's value when the line is "name: value" (name without regard to case).
 bool headerValue(const std::string &line, const char *name, std::string &value)
 {
@@ -51,14 +45,25 @@ bool headerValue(const std::string &line, const char *name, std::string &value)
     return true;
 }
 
-// POST, PUT and PATCH carry a body, which the library reads even without a length.
-bool expectsBody(const std::string &request)
+// What the HTTP library does with a request of this method, read from the
+// request line: it reads a body for POST, PUT, PATCH and DELETE even without a
+// length, and for PRI too; the service answers no other methods than these
+// and GET, HEAD and OPTIONS, so the others are refused before the library
+// reads anything.
+enum class MethodBody { None, Read, Refused };
+
+MethodBody methodBody(const std::string &request)
 {
-    for (const char *method : {"POST ", "PUT ", "PATCH "}) {
-        if (request.compare(0, std::strlen(method), method) == 0)
-            return true;
+    const std::string method = request.substr(0, request.find(' '));
+    for (const char *reads : {"POST", "PUT", "PATCH", "DELETE"}) {
+        if (method == reads)
+            return MethodBody::Read;
     }
-    return false;
+    for (const char *none : {"GET", "HEAD", "OPTIONS"}) {
+        if (method == none)
+            return MethodBody::None;
+    }
+    return MethodBody::Refused;
 }
 
 } // namespace
@@ -67,9 +72,12 @@ struct RequestGate::Reading
 {
     enum Phase { Idle, Header, Body, Refused };
 
+    bool waiting() const { return phase == Idle || phase == Refused; }
+
     int sock = -1;
     std::string bytes;
     int served = 0;
+    bool fresh = false; // newly accepted, not counted yet
     Phase phase = Idle;
     int64_t deadline = 0;
     int64_t idleSince = 0;
@@ -106,28 +114,52 @@ RequestGate::~RequestGate()
     close(m_wakePipe[1]);
 }
 
-void RequestGate::adopt(int sock, std::string bytes, int served)
+void RequestGate::adopt(int sock)
 {
+    giveBack(sock, 0, {}, 0);
+}
+
+void RequestGate::giveBack(int sock, size_t handedBytes, std::string rest, int served)
+{
+    m_handedBytes -= handedBytes;
     auto reading = std::make_unique<Reading>();
     reading->sock = sock;
-    reading->bytes = std::move(bytes);
+    reading->bytes = std::move(rest);
     reading->served = served;
+    reading->fresh = served == 0;
     {
         std::lock_guard guard(m_lock);
-        if (m_stopping)
-            return closeConnection(sock);
+        if (m_stopping) {
+            shutdown(sock, SHUT_RDWR);
+            close(sock);
+            return;
+        }
         m_adopted.push_back(std::move(reading));
     }
     wake();
 }
 
-void RequestGate::finished(size_t bytes)
+void RequestGate::release(int sock, size_t handedBytes)
 {
-    m_handedBytes -= bytes;
+    m_handedBytes -= handedBytes;
+    closeConnection(sock);
+}
+
+void RequestGate::makeRoom()
+{
+    m_roomWanted = true;
+    wake();
+}
+
+void RequestGate::closeConnection(int sock)
+{
+    shutdown(sock, SHUT_RDWR);
+    close(sock);
+    --m_open;
 }
 
 // Requests waiting for a worker or being answered stay counted in the
-// buffered bytes until finished(), so that held workers cannot let them pile up.
+// buffered bytes until given back or released, so that held workers cannot let them pile up.
 void RequestGate::handOver(Reading &reading)
 {
     m_handedBytes += reading.bytes.size();
@@ -147,25 +179,20 @@ void RequestGate::takeAdopted(int64_t now)
         std::lock_guard guard(m_lock);
         adopted.swap(m_adopted);
     }
+    if (m_roomWanted.exchange(false))
+        closeIdlest();
     for (auto &reading : adopted) {
-        if (m_reading.size() >= m_limits.maxConnections) {
-            // Room is made by the connection that has waited longest for a request.
-            auto idlest = m_reading.end();
-            for (auto it = m_reading.begin(); it != m_reading.end(); ++it) {
-                const bool waiting = (*it)->phase == Reading::Idle || (*it)->phase == Reading::Refused;
-                if (waiting && (idlest == m_reading.end() || (*it)->idleSince < (*idlest)->idleSince))
-                    idlest = it;
-            }
-            if (idlest == m_reading.end()) {
+        if (reading->fresh) {
+            if (m_open >= m_limits.maxConnections && !closeIdlest()) {
                 // Nothing to close: the newcomer is turned away, without lingering.
                 static const char busy[] =
                     "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
                 send(reading->sock, busy, sizeof busy - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
-                closeConnection(reading->sock);
+                shutdown(reading->sock, SHUT_RDWR);
+                close(reading->sock);
                 continue;
             }
-            closeConnection((*idlest)->sock);
-            m_reading.erase(idlest);
+            ++m_open;
         }
         reading->idleSince = now;
         reading->deadline = now + m_limits.idleTimeoutMs;
@@ -175,6 +202,21 @@ void RequestGate::takeAdopted(int64_t now)
         else if (verdict == Verdict::Wait)
             m_reading.push_back(std::move(reading));
     }
+}
+
+// Room is made by the connection that has waited longest for a request.
+bool RequestGate::closeIdlest()
+{
+    auto idlest = m_reading.end();
+    for (auto it = m_reading.begin(); it != m_reading.end(); ++it) {
+        if ((*it)->waiting() && (idlest == m_reading.end() || (*it)->idleSince < (*idlest)->idleSince))
+            idlest = it;
+    }
+    if (idlest == m_reading.end())
+        return false;
+    closeConnection((*idlest)->sock);
+    m_reading.erase(idlest);
+    return true;
 }
 
 void RequestGate::run()
@@ -211,7 +253,7 @@ void RequestGate::run()
             if (polled[i + 1].revents)
                 verdict = readFrom(*reading, now);
             if (verdict == Verdict::Wait && now >= reading->deadline) {
-                if (reading->phase == Reading::Idle || reading->phase == Reading::Refused) {
+                if (reading->waiting()) {
                     closeConnection(reading->sock);
                     verdict = Verdict::Close;
                 } else {
@@ -270,6 +312,13 @@ RequestGate::Verdict RequestGate::examine(Reading &reading, int64_t now)
             reading.bytes.erase(0, end + 1);
             continue;
         }
+        // The library ends a line at "\r\n" only and skips any other line,
+        // reading on for the blank line from the socket: a lone "\n" would end
+        // the head here and not there.
+        if (line.empty() || line.back() != '\r')
+            return refuse(reading, 400);
+        if (reading.scanned == 0 && methodBody(line) == MethodBody::Refused)
+            return refuse(reading, 501);
         if (end + 1 > m_limits.maxHeaderBytes)
             return refuse(reading, 431);
         if (reading.scanned > 0 && !blank) {
@@ -306,7 +355,7 @@ RequestGate::Verdict RequestGate::examine(Reading &reading, int64_t now)
                 || reading.contentLength.find_first_not_of("0123456789") != std::string::npos)
                 return refuse(reading, 400);
             length = std::stoull(reading.contentLength);
-        } else if (expectsBody(reading.bytes)) {
+        } else if (methodBody(reading.bytes) == MethodBody::Read) {
             // Without a length nothing frames a body: there is none.
             const std::string none = "Content-Length: 0\r\n";
             reading.bytes.insert(reading.scanned - line.size() - 1, none);

@@ -22,7 +22,7 @@ struct GateLimits
     size_t minBodyBytesPerSecond = 16 * 1024; // this many bytes of its length
     int idleTimeoutMs = 5000;           // a connection waiting for its (next) request
     int lingerMs = 1000;                // a refused connection is drained this long, so its answer arrives
-    size_t maxConnections = 4096;       // being read; the longest idle one makes room
+    size_t maxConnections = 4096;       // open, being read or answered; the longest idle one makes room
     size_t maxBufferedBytes = 64 << 20; // held for all of them together
 };
 
@@ -53,10 +53,16 @@ public:
     RequestGate(const RequestGate &) = delete;
     RequestGate &operator=(const RequestGate &) = delete;
 
-    // Takes over a connection, with bytes already read from it.
-    void adopt(int sock, std::string bytes = {}, int served = 0);
-    // A request handed over (its bytes when handed) has been answered.
-    void finished(size_t bytes);
+    // Takes over a newly accepted connection. At maxConnections the one idle
+    // longest is closed to make room; with none idle the newcomer gets 503.
+    void adopt(int sock);
+    // Takes back a connection handed over, whose request (handedBytes when
+    // handed) has been answered, with the bytes that followed the request.
+    void giveBack(int sock, size_t handedBytes, std::string rest, int served);
+    // Ends a connection handed over, whose request has been answered.
+    void release(int sock, size_t handedBytes);
+    // Closes the connection idle longest, if any: the process may open no more files.
+    void makeRoom();
 
 private:
     struct Reading;
@@ -64,6 +70,8 @@ private:
 
     void run();
     void takeAdopted(int64_t now);
+    bool closeIdlest();
+    void closeConnection(int sock);
     Verdict readFrom(Reading &reading, int64_t now);
     Verdict examine(Reading &reading, int64_t now);
     Verdict refuse(Reading &reading, int status);
@@ -77,6 +85,8 @@ private:
     std::vector<std::unique_ptr<Reading>> m_reading; // the gate's thread only
     size_t m_bufferedBytes = 0;                      // the gate's thread only, counted each round
     std::atomic<size_t> m_handedBytes{0};            // of requests handed over and not yet answered
+    std::atomic<size_t> m_open{0};                   // connections being read or handed over
+    std::atomic<bool> m_roomWanted{false};
     int m_wakePipe[2] = {-1, -1};
     std::atomic<bool> m_stopping{false};
     std::thread m_thread;

@@ -76,8 +76,11 @@ Service::Service(const Options &options)
     , m_db(databasePath(options.dataDir))
     , m_requestLog(options.requestLog)
     , m_loginThrottle(options.loginFailures, options.limitWindowS)
+    , m_unknownNames(options.loginFailures, options.limitWindowS, 100000)
+    , m_payPasswords(options.loginFailures, options.limitWindowS)
+    , m_keys(options.loginFailures, options.limitWindowS)
     , m_machines(options.loginFailures, options.limitWindowS)
-    , m_orders(m_db, m_machines, options.settleMs)
+    , m_orders(m_db, m_machines, m_payPasswords, m_keys, options.settleMs)
     , m_update(options.updateFile, options.updateKey)
 {
     prepareDatabase(m_db);
@@ -88,6 +91,14 @@ Service::Service(const Options &options)
     addSysApi(m_router, *this);
     addWebPages(m_router, *this);
     addAdminApi(m_router, *this);
+    signOffers();
+}
+
+void Service::signOffers()
+{
+    Database::Query q = m_db.query("SELECT verid, sign FROM versions");
+    while (q.next())
+        m_update.signature(q.integer(0), q.text(1));
 }
 
 void Service::handle(const httplib::Request &request, httplib::Response &response)

@@ -24,6 +24,9 @@ public:
     explicit Service(const Options &options);
 
     void handle(const httplib::Request &request, httplib::Response &response);
+    // Signs the versions offered now, reading the whole update file: done at
+    // start and when an offer changes, so that no version check waits for it.
+    void signOffers();
 
     const Options &options() const { return m_options; }
     Database &db() { return m_db; }
@@ -31,6 +34,9 @@ public:
     RequestLog &requestLog() { return m_requestLog; }
     Faults &faults() { return m_faults; }
     FailureThrottle &loginThrottle() { return m_loginThrottle; }
+    FailureThrottle &unknownNames() { return m_unknownNames; }
+    FailureThrottle &payPasswords() { return m_payPasswords; }
+    FailureThrottle &keys() { return m_keys; }
     MachineBinding &machines() { return m_machines; }
     const UpdatePackage &update() const { return m_update; }
     FileReplies &downloads() { return m_downloads; }
@@ -43,6 +49,9 @@ private:
     RequestLog m_requestLog;
     Faults m_faults;
     FailureThrottle m_loginThrottle;
+    FailureThrottle m_unknownNames; // login names of no account, limited as accounts are
+    FailureThrottle m_payPasswords;
+    FailureThrottle m_keys;
     MachineBinding m_machines;
     OrderBook m_orders;
     UpdatePackage m_update;

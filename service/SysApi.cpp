@@ -21,16 +21,7 @@ void version(Call &call, Service &service)
         .add("verurl", call.baseUrl() + QStringLiteral("/download/tovalu-%1.exe").arg(verid))
         .add("vertime", q.text(2));
     // The signature names the version the file is offered as.
-    const QString sign = q.text(3);
-    const UpdatePackage &update = service.update();
-    const qint64 version = verid.toLongLong();
-    QByteArray signature;
-    if (sign == QLatin1String("good"))
-        signature = update.signature(version);
-    else if (sign == QLatin1String("bad"))
-        signature = update.wrongSignature(version);
-    else if (sign == QLatin1String("stale"))
-        signature = update.staleSignature(version);
+    const QByteArray signature = service.update().signature(verid.toLongLong(), q.text(3));
     if (!signature.isEmpty())
         tags.add("versign", QString::fromLatin1(signature));
     call.reply(tags);

@@ -64,19 +64,15 @@ QByteArray UpdatePackage::read(qint64 offset, qint64 length) const
     return piece;
 }
 
-QByteArray UpdatePackage::signature(qint64 version) const
+QByteArray UpdatePackage::signature(qint64 version, const QString &sign) const
 {
-    return cachedSignature(version, Bytes::Served);
-}
-
-QByteArray UpdatePackage::wrongSignature(qint64 version) const
-{
-    return cachedSignature(version, Bytes::Tampered);
-}
-
-QByteArray UpdatePackage::staleSignature(qint64 version) const
-{
-    return cachedSignature(version - 1, Bytes::Served);
+    if (sign == QLatin1String("good"))
+        return cachedSignature(version, Bytes::Served);
+    if (sign == QLatin1String("bad"))
+        return cachedSignature(version, Bytes::Tampered);
+    if (sign == QLatin1String("stale"))
+        return cachedSignature(version - 1, Bytes::Served);
+    return QByteArray();
 }
 
 // Signing reads the whole file: done once per offered version, not per check.

@@ -27,12 +27,11 @@ public:
     // Up to length bytes from offset; empty when the file cannot be read there.
     QByteArray read(qint64 offset, qint64 length) const;
 
-    // Base64 of the signature of the file offered as version; empty without a key.
-    QByteArray signature(qint64 version) const;
-    // Valid signatures that the client must refuse, for testing it: of other
-    // bytes as version, and of this file as an older version.
-    QByteArray wrongSignature(qint64 version) const;
-    QByteArray staleSignature(qint64 version) const;
+    // Base64 of the signature that an offer of version carries; empty without
+    // a key. sign: "good", the file as version; "bad" and "stale", valid
+    // signatures that the client must refuse, for testing it: of other bytes
+    // as version, and of this file as an older version; "none", none.
+    QByteArray signature(qint64 version, const QString &sign) const;
 
 private:
     enum class Bytes { Served, Tampered };

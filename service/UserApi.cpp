@@ -14,16 +14,15 @@ void login(Call &call, Service &service)
     const QString password = call.param("password");
     if (loginname.isEmpty() || password.isEmpty())
         return call.reply(Tags::status(1, QStringLiteral("请输入用户名和密码")));
+    // A name of no account is answered as an account's would be, so that
+    // names cannot be told apart by their answers.
     const auto account = Accounts::byLoginName(db, loginname);
-    if (!account)
-        return call.reply(Tags::status(1, QStringLiteral("用户名或密码错误")));
-    FailureThrottle &throttle = service.loginThrottle();
-    const qint64 now = Wire::nowMs();
-    if (!throttle.allows(account->id, now))
-        return call.reply(Tags::status(1, QStringLiteral("密码错误次数过多,请%1分钟后再试").arg(throttle.windowMinutes())));
-    if (account->password != password.toLower()) {
-        throttle.failed(account->id, now);
-        return call.reply(Tags::status(1, QStringLiteral("用户名或密码错误")));
+    FailureThrottle &throttle = account ? service.loginThrottle() : service.unknownNames();
+    const qint64 key = account ? account->id : qint64(qHash(loginname.toLower()));
+    switch (throttle.check(key, account && account->password == password.toLower(), Wire::nowMs())) {
+    case FailureThrottle::Verdict::Right: break;
+    case FailureThrottle::Verdict::Wrong: return call.reply(Tags::status(1, QStringLiteral("用户名或密码错误")));
+    case FailureThrottle::Verdict::Locked: return call.reply(Tags::status(1, loginLocked(throttle)));
     }
     if (!account->refused.isEmpty())
         return call.reply(Tags::status(2, account->refused));
@@ -92,8 +91,8 @@ void safeBind(Call &call, Service &service)
         return;
     const int type = int(call.params().integer(QStringLiteral("bindtype")).value_or(0));
     const QString data = call.param("binddata").trimmed();
-    static const QRegularExpression machineShape(QStringLiteral("^[0-9A-Fa-f]{16}$"));
-    static const QRegularExpression keyShape(QStringLiteral("^[!-~]{32}$")); // printable, no blanks
+    static const QRegularExpression machineShape = Wire::wholeValue("[0-9A-Fa-f]{16}");
+    static const QRegularExpression keyShape = Wire::wholeValue("[!-~]{32}"); // printable, no blanks
 
     const bool machine = type == 1 || type == 3;
     if (type < 1 || type > 4)
@@ -101,23 +100,34 @@ void safeBind(Call &call, Service &service)
     const QString bound = machine ? account->mac : account->ukey;
     const char *update = machine ? "UPDATE accounts SET mac = ? WHERE id = ?" : "UPDATE accounts SET ukey = ? WHERE id = ?";
     const QString what = machine ? QStringLiteral("硬件地址") : QStringLiteral("Vardo");
-    // Asked only of a bound account; wrong machine addresses count against it.
-    const auto isBound = [&] {
-        return machine ? service.machines().matches(*account, data) : bound.compare(data, Qt::CaseInsensitive) == 0;
+    // Asked only of a bound account. Wrong machine addresses and key ids count
+    // against it (none given is no guess); while it may guess no more, no
+    // address or key is taken for the bound one.
+    using Verdict = FailureThrottle::Verdict;
+    const auto verdict = [&] {
+        if (machine)
+            return service.machines().matches(*account, data) ? Verdict::Right : Verdict::Wrong;
+        if (data.isEmpty())
+            return Verdict::Wrong;
+        return service.keys().check(account->id, bound.compare(data, Qt::CaseInsensitive) == 0, Wire::nowMs());
     };
 
     if (type == 1 || type == 2) {
         if (!(machine ? machineShape : keyShape).match(data).hasMatch())
             return call.reply(Tags::status(1, QStringLiteral("%1格式不正确,无法绑定").arg(what)));
-        if (!bound.isEmpty() && !isBound())
+        switch (bound.isEmpty() ? Verdict::Right : verdict()) {
+        case Verdict::Right: break;
+        case Verdict::Wrong:
             return call.reply(Tags::status(1, QStringLiteral("帐号已绑定其他%1,请先解除绑定").arg(what)));
+        case Verdict::Locked: return call.reply(Tags::status(1, keyLocked(service.keys())));
+        }
         db.run(update, machine ? data.toUpper() : data, account->id);
         return call.reply(Tags::status(0, QStringLiteral("绑定成功")));
     }
     if (bound.isEmpty())
         return call.reply(Tags::status(1, QStringLiteral("帐号未绑定%1").arg(what)));
     // Removing a binding away from the bound machine or key needs a fresh SMS check.
-    if (!isBound() && !account->smsVerified())
+    if (verdict() != Verdict::Right && !account->smsVerified())
         return call.reply(Tags::status(222, QStringLiteral("非绑定%1上解除绑定,需要短信验证").arg(machine ? QStringLiteral("主机") : QStringLiteral("Vardo"))));
     db.run(update, QString(), account->id);
     call.reply(Tags::status(0, QStringLiteral("解除绑定成功")));
@@ -141,7 +151,7 @@ void smsCheck(Call &call, Service &service)
         Accounts::sendSmsCode(db, *account);
         return call.reply(Tags::status(0, QStringLiteral("验证码已发送")).add("mobile", account->maskedMobile()));
     }
-    static const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
+    static const QRegularExpression sixDigits = Wire::wholeValue("\\d{6}");
     const QString code = call.param("vcode").trimmed();
     if (!sixDigits.match(code).hasMatch())
         return call.reply(Tags::status(1, QStringLiteral("验证码必须为6位数字")));

@@ -220,8 +220,11 @@ void notice(Call &call, Database &db)
 }
 
 // The login and payment passwords are changed here, from their current value.
-void security(Call &call, Database &db)
+// Wrong current values count as failed logins or wrong transaction passwords.
+// A changed password ends the account's other sessions.
+void security(Call &call, Service &service)
 {
+    Database &db = service.db();
     const auto account = browserAccount(call, db);
     if (!account)
         return signInFirst(call);
@@ -230,13 +233,21 @@ void security(Call &call, Database &db)
         const bool payment = call.param("kind") == QLatin1String("pay");
         const QString current = payment ? account->paypass : account->password;
         const QString fresh = call.param("new");
-        if (Wire::shortMd5(call.param("old")) != current)
-            message = QStringLiteral("<p style=\"color:red\">原密码不正确。</p>");
-        else if (fresh.size() < 6 || fresh.size() > 20)
-            message = QStringLiteral("<p style=\"color:red\">新密码须为6-20位。</p>");
-        else {
+        FailureThrottle &tries = payment ? service.payPasswords() : service.loginThrottle();
+        const auto refusal = [](const QString &text) { return QStringLiteral("<p style=\"color:red\">%1</p>").arg(text); };
+        switch (tries.check(account->id, Wire::shortMd5(call.param("old")) == current, Wire::nowMs())) {
+        case FailureThrottle::Verdict::Locked:
+            message = refusal(payment ? payPasswordLocked(tries) : loginLocked(tries));
+            break;
+        case FailureThrottle::Verdict::Wrong: message = refusal(QStringLiteral("原密码不正确。")); break;
+        case FailureThrottle::Verdict::Right:
+            if (fresh.size() < 6 || fresh.size() > 20) {
+                message = refusal(QStringLiteral("新密码须为6-20位。"));
+                break;
+            }
             db.run(payment ? "UPDATE accounts SET paypass = ? WHERE id = ?" : "UPDATE accounts SET password = ? WHERE id = ?",
                    Wire::shortMd5(fresh), account->id);
+            Accounts::closeSessions(db, account->id, call.cookie(SessionCookie));
             message = QStringLiteral("<p style=\"color:green\">密码已修改。</p>");
         }
     }
@@ -252,7 +263,9 @@ void security(Call &call, Database &db)
                   + form);
 }
 
-// Taobao shops are bound here; the hosting window then finds them.
+constexpr int MaxShops = 20;
+
+// Taobao shops are bound here, up to MaxShops; the hosting window then finds them.
 void bindShop(Call &call, Database &db)
 {
     const auto account = browserAccount(call, db);
@@ -261,8 +274,15 @@ void bindShop(Call &call, Database &db)
     QString message;
     if (call.isPost()) {
         const QString name = call.param("bindaccount").trimmed();
+        qint64 bound = 0;
+        {
+            Database::Query count = db.query("SELECT COUNT(*) FROM shops WHERE account_id = ?", account->id);
+            bound = count.next() ? count.integer(0) : 0;
+        }
         if (name.isEmpty() || name.size() > 30) {
             message = QStringLiteral("<p style=\"color:red\">请填写1-30个字符的淘宝帐号。</p>");
+        } else if (bound >= MaxShops) {
+            message = QStringLiteral("<p style=\"color:red\">每个帐号最多绑定%1个淘宝店铺。</p>").arg(MaxShops);
         } else {
             db.run("INSERT INTO shops (account_id, bindaccount, openid) VALUES (?, ?, '')", account->id, name);
             db.run("UPDATE shops SET openid = 'TB' || (10000 + id) WHERE id = ?", db.lastInsertId());
@@ -510,27 +530,27 @@ void addWebPages(Router &router, Service &service)
     Database &db = service.db();
     const int both = Router::GetOrPost;
     // Pages whose form changes something take posts from this site's own pages only.
-    const auto form = [&db](void (*handler)(Call &, Database &)) -> Router::Handler {
-        return [&db, handler](Call &call) {
+    const auto form = [](Router::Handler handler) -> Router::Handler {
+        return [handler](Call &call) {
             if (call.isPost() && !call.comesFromThisSite())
                 return call.page(QStringLiteral("403 禁止访问"), QStringLiteral("<p>请从本站页面提交表单。</p>"), 403);
-            handler(call, db);
+            handler(call);
         };
     };
     router.add(QStringLiteral("/api/user/gotxz.asp"), Router::Get, withDatabase(db, portalJump));
     router.add(QStringLiteral("/page/Quicklogin/"), Router::Get, withDatabase(db, webQuickLogin));
     router.add(QStringLiteral("/page/login/sublogin.asp"), Router::Get, withDatabase(db, subLogin));
-    router.add(QStringLiteral("/api/user/newup.asp"), both, form(upgradePayment));
-    router.add(QStringLiteral("/api/order/ts.asp"), both, form(complaint));
+    router.add(QStringLiteral("/api/user/newup.asp"), both, form(withDatabase(db, upgradePayment)));
+    router.add(QStringLiteral("/api/order/ts.asp"), both, form(withDatabase(db, complaint)));
 
     router.add(QStringLiteral("/umc/"), Router::Get, withDatabase(db, portalHome));
-    router.add(QStringLiteral("/umc/fund/deposit/"), both, form(deposit));
+    router.add(QStringLiteral("/umc/fund/deposit/"), both, form(withDatabase(db, deposit)));
     router.add(QStringLiteral("/umc/helpcenter/"), Router::Get, withDatabase(db, helpCenter));
     router.add(QStringLiteral("/umc/helpcenter/detail/"), Router::Get, withDatabase(db, helpCenter));
-    router.add(QStringLiteral("/umc/mall/detail/index.html"), both, form(mallItem));
+    router.add(QStringLiteral("/umc/mall/detail/index.html"), both, form(withDatabase(db, mallItem)));
     router.add(QStringLiteral("/umc/notice/"), Router::Get, withDatabase(db, notice));
-    router.add(QStringLiteral("/umc/security/"), both, form(security));
-    router.add(QStringLiteral("/umc/bind/"), both, form(bindShop));
+    router.add(QStringLiteral("/umc/security/"), both, form([&service](Call &call) { security(call, service); }));
+    router.add(QStringLiteral("/umc/bind/"), both, form(withDatabase(db, bindShop)));
     router.add(QStringLiteral("/umc/reg/phone/"), Router::Get, withDatabase(db, registration));
     router.add(QStringLiteral("/umc/forgot/password/"), Router::Get, withDatabase(db, forgotPassword));
 

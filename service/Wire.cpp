@@ -114,7 +114,7 @@ QString money(qint64 fen)
 
 std::optional<qint64> parseMoney(const QString &text)
 {
-    static const QRegularExpression shape(QStringLiteral("^(\\d{1,9})(?:\\.(\\d{0,2}))?$"));
+    static const QRegularExpression shape = Wire::wholeValue("(\\d{1,9})(?:\\.(\\d{0,2}))?");
     const QRegularExpressionMatch match = shape.match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
@@ -153,6 +153,11 @@ QString shortMd5(const QString &text)
 {
     const QByteArray digest = QCryptographicHash::hash(Gbk::encode(text), QCryptographicHash::Md5).toHex();
     return QString::fromLatin1(digest.mid(8, 16));
+}
+
+QRegularExpression wholeValue(const char *pattern)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(pattern)));
 }
 
 qint64 nowMs()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QString>
 
 #include <optional>
@@ -50,6 +51,10 @@ QString dateTime(const QDateTime &when); // "yyyy-mm-dd hh:nn:ss"
 QString date(const QDate &day);          // "yyyy-mm-dd"
 // Accepts "yyyy-mm-dd hh:nn:ss" and "yyyy-mm-dd".
 std::optional<QDateTime> parseDateTime(const QString &text);
+
+// A pattern that matches a whole value only: "$" alone also matches before a
+// final line break, which would let "13912345678\n" pass for a number.
+QRegularExpression wholeValue(const char *pattern);
 
 // Values stand between tags, so a value must not open or close one.
 QString tagSafe(const QString &value);

@@ -4,13 +4,49 @@
 
 #include <QCoreApplication>
 
-#include <atomic>
-#include <chrono>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// Files the service keeps open besides its connections: standard streams,
+// listeners, pipes, the database, the request log, the update file.
+constexpr size_t FilesBesidesConnections = 64;
+
+// Connections are files: the soft limit on open files is raised as far as
+// the hard one allows, and the connections of all listeners together stay
+// below it, so that the connection idle longest is closed to make room
+// before accepting fails.
+GateLimits withinOpenFileLimit(GateLimits limits, qsizetype listenerCount)
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return limits;
+    if (files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (files.rlim_cur == RLIM_INFINITY)
+        return limits;
+    const size_t usable = files.rlim_cur > 2 * FilesBesidesConnections ? files.rlim_cur - FilesBesidesConnections
+                                                                        : files.rlim_cur / 2;
+    const size_t each = std::max<size_t>(1, usable / size_t(std::max<qsizetype>(1, listenerCount)));
+    if (limits.maxConnections > each) {
+        std::fprintf(stderr, "tovalu-service: %zu connections per listener at most (%llu open files allowed)\n",
+                     each, static_cast<unsigned long long>(files.rlim_cur));
+        limits.maxConnections = each;
+    }
+    return limits;
+}
+
+} // namespace
 
 // tovalu-service: the reference implementation of the recharge service's
 // HTTP API. Prints "listening HOST:PORT" per listener once it accepts
@@ -42,9 +78,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    const GateLimits limits = withinOpenFileLimit(options->limits, options->listeners.size());
     std::vector<std::unique_ptr<HttpServer>> servers;
     for (const Listener &listener : options->listeners) {
-        auto server = std::make_unique<HttpServer>(options->limits);
+        auto server = std::make_unique<HttpServer>(limits);
         server->set_keep_alive_max_count(100);
         const auto handle = [&service](const httplib::Request &request, httplib::Response &response) {
             service->handle(request, response);
@@ -63,23 +100,16 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     std::vector<std::thread> threads;
-    std::atomic<bool> anyEnded = false;
     for (auto &server : servers)
-        threads.emplace_back([&server, &anyEnded] {
-            server->listen_after_bind();
-            anyEnded = true;
+        threads.emplace_back([&server] {
+            if (!server->serve())
+                std::perror("tovalu-service: accepting connections");
         });
-    // stop() does nothing to a server whose loop has not begun yet, which then
-    // serves on and holds up the exit: a stop signal is taken once all run.
-    for (auto &server : servers) {
-        while (!server->is_running() && !anyEnded)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 
     int received = 0;
     sigwait(&stopSignals, &received);
     for (auto &server : servers)
-        server->stop();
+        server->halt();
     for (std::thread &thread : threads)
         thread.join();
     return 0;

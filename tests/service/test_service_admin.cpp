@@ -36,6 +36,7 @@ private slots:
     void faultCountIsBounded();
     void updateOfferIsSignedWithTheReleaseKey_data();
     void updateOfferIsSignedWithTheReleaseKey();
+    void updateOfferIsSignedAtStart();
     void updateOfferCanBeChanged();
     void stateSurvivesARestartWithADataFolder();
     void adminHooksAnswerOnlyThisMachine();
@@ -237,6 +238,28 @@ void TestServiceAdmin::updateOfferIsSignedWithTheReleaseKey()
     // The signature covers the file as the version offered.
     const qint64 version = tag(offer, "verid").toLongLong();
     QCOMPARE(verifies(UpdatePackage::signedMessage(version, bytes), tag(offer, "versign").toLatin1()), valid);
+}
+
+// Signing reads the whole file: it is done at start, not by the first version
+// check under the service's lock. What the file becomes later is not signed.
+void TestServiceAdmin::updateOfferIsSignedAtStart()
+{
+    QTemporaryDir dir;
+    QFile update(dir.filePath(QStringLiteral("tovalu-new")));
+    QVERIFY(update.open(QIODevice::WriteOnly));
+    const QByteArray atStart = QByteArray("\x7f" "ELF first build") + QByteArray(3000, '\x01');
+    update.write(atStart);
+    update.close();
+    ServiceProcess service;
+    QVERIFY(service.start({QStringLiteral("--update-file"), update.fileName(), QStringLiteral("--update-key"),
+                           QStringLiteral(TOVALU_SOURCE_DIR "/tests/keys/update-test.pem")}));
+
+    QVERIFY(update.open(QIODevice::ReadWrite)); // the same file, other bytes
+    update.write(QByteArray("\x7f" "ELF later build") + QByteArray(3002, '\x02'));
+    update.close();
+    const QByteArray offer = service.get(QStringLiteral("/api/sys/version.asp?verflag=0"));
+    QVERIFY(verifies(UpdatePackage::signedMessage(tag(offer, "verid").toLongLong(), atStart),
+                     tag(offer, "versign").toLatin1()));
 }
 
 void TestServiceAdmin::updateOfferCanBeChanged()
