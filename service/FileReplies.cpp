@@ -42,7 +42,7 @@ std::optional<ByteRange> askedRange(const httplib::Request &request, qint64 size
         return ByteRange{std::max<qint64>(0, size - to), to == 0 ? -1 : size - 1};
     }
     const qint64 first = number(from);
-    if (first < 0 || (hasEnd && to < 0))
+    if (first < 0 || (hasEnd && (to < 0 || to < first))) // an end before the start makes it unreadable
         return std::nullopt;
     return ByteRange{first, hasEnd ? std::min(to, size - 1) : size - 1};
 }

@@ -10,8 +10,8 @@
 // Files sent piece by piece as the client reads them, never held whole in
 // memory: the whole file (200), or the one byte range a request asks for (206;
 // 416 with "Content-Range: bytes */SIZE" when it starts beyond the end). A
-// request for several ranges gets the whole file once, so that overlapping
-// ranges cannot multiply a reply. A client that reads slowly or never holds a
+// Range that cannot be read is ignored. A request for several ranges gets the
+// whole file once, so that overlapping ranges cannot multiply a reply. A client that reads slowly or never holds a
 // worker while its file is sent, so at most maxAtOnce files are sent at once;
 // a request beyond that is answered 503 at once, and the other workers stay
 // free for everyone else.

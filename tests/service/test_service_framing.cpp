@@ -67,9 +67,13 @@ void TestServiceFraming::hostileFramingsAreAnsweredAtOnce()
     QVERIFY(service.start());
     auto socket = connectTo(service);
     Exchange exchange;
-    for (qsizetype at = 0; at < request.size() && socket->state() == QAbstractSocket::ConnectedState; at += 64 * 1024) {
+    // The answer may come before the rest of the request has left: sending stops then.
+    for (qsizetype at = 0; at < request.size() && exchange.reply.isEmpty()
+                           && socket->state() == QAbstractSocket::ConnectedState;
+         at += 64 * 1024) {
         socket->write(request.mid(at, 64 * 1024));
         socket->waitForBytesWritten(1000);
+        exchange.reply += socket->readAll();
     }
     // Well within the library's own wait of 5 s for a byte.
     while (exchange.reply.size() < 12 && socket->waitForReadyRead(3000))
