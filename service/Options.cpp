@@ -20,8 +20,10 @@ static const char Usage[] =
     "  --header-timeout-ms N  time from a request's first byte to its header's end, and\n"
     "                         for a body besides a second per 16 KiB (5000)\n"
     "  --idle-timeout-ms N    time a connection may wait for its next request (5000)\n"
-    "  --max-connections N    connections read at once; the longest idle makes room (4096)\n"
-    "  --login-failures N     failed logins an account may have within the window (10)\n"
+    "  --max-connections N    connections open at once; the longest idle makes room\n"
+    "                         (4096, kept below the open-file limit)\n"
+    "  --login-failures N     failed logins an account may have within the window, and\n"
+    "                         wrong machine addresses, transaction passwords, key ids (10)\n"
     "  --sms-sends N          SMS codes an account may be sent within the window (5)\n"
     "  --limit-window-s N     the window of the two limits above, seconds (600)\n";
 

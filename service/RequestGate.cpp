@@ -46,10 +46,10 @@ bool headerValue(const std::string &line, const char *name, std::string &value)
 }
 
 // What the HTTP library does with a request of this method, read from the
-// request line: it reads a body for POST, PUT, PATCH and DELETE (and PRI)
-// even without a length, and none for GET, HEAD and OPTIONS. The service
-// answers no other method, so PRI and the rest are refused before the
-// library reads anything.
+// request line: it reads a body for POST, PUT, PATCH, DELETE and PRI, for
+// some of them even without a length (then up to the connection's end), and
+// none for GET, HEAD and OPTIONS. The service answers no other method, so PRI
+// and the rest are refused before the library reads anything.
 enum class MethodBody { None, Read, Refused };
 
 MethodBody methodBody(const std::string &request)
