@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # scripts/build-windows resumes an interrupted build of Qt or libcrypto for
-# Windows when nothing its tree rests on has changed, starts it anew when the
-# options, the tool-chain file or the compiler have, and removes a tree only
-# once its result is installed. Debian's tools, the compiler and the two
+# Windows when nothing its tree rests on has changed (from another checkout
+# too), starts it anew when the options, the tool-chain file or the compiler
+# have, and removes a tree only once its result is installed. Debian's tools, the compiler and the two
 # builds are stand-ins that log what they are asked to do, so the hour-long
 # build is never run.
 #
@@ -46,8 +46,10 @@ printf '#!/bin/bash\n%s\n' "$configure" >"$cache/src/qt6-base/configure"
 printf '#!/bin/bash\n%s\n' "$configure" >"$cache/src/openssl/Configure"
 chmod +x "$cache/src/qt6-base/configure" "$cache/src/openssl/Configure"
 
-run() { "$tmp/repo/scripts/build-windows" "$tmp/out" >"$tmp/output" 2>&1; }
+checkout=$tmp/repo
+run() { "$checkout/scripts/build-windows" "$tmp/out" >"$tmp/output" 2>&1; }
 reset() {
+  checkout=$tmp/repo
   rm -rf "$cache/prefix" "$cache/qtbase-build" "$cache/openssl-build" "$LOG"
   echo '# tool-chain 1' >"$tmp/repo/cmake/mingw-w64-x86_64.cmake"
   stub x86_64-w64-mingw32-g++-posix '# compiler build 1'
@@ -56,6 +58,7 @@ reset() {
 # interrupted  what changes before the second run  the second run's log
 cases=(
   "qtbase-build|nothing|qtbase-build finished,qtbase-build done,qtbase-build installed,openssl-build configured"
+  "qtbase-build|checkout|qtbase-build finished,qtbase-build done,qtbase-build installed,openssl-build configured"
   "qtbase-build|toolchain|qtbase-build configured,qtbase-build started"
   "qtbase-build|compiler|qtbase-build configured,qtbase-build started"
   "qtbase-build-configure|nothing|qtbase-build configured,qtbase-build started"
@@ -73,6 +76,7 @@ for c in "${cases[@]}"; do
   case $change in
     toolchain) echo '# tool-chain 2' >"$tmp/repo/cmake/mingw-w64-x86_64.cmake" ;;
     compiler) stub x86_64-w64-mingw32-g++-posix '# compiler build 2' ;;
+    checkout) rm -rf "$tmp/other"; cp -a "$tmp/repo" "$tmp/other"; checkout=$tmp/other ;;
   esac
   : >"$LOG"
   run || { fail "$name: the second run failed: $(tail -3 "$tmp/output")"; continue; }
