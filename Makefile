@@ -43,9 +43,12 @@ package: deps
 # Qt and libcrypto for Windows are built from Debian's sources on the first
 # run (about an hour) and cached; UPDATE_KEY as for `make package`, or none
 # for a client that trusts the development key (demo and smoke run).
+# SIGN_CERT and SIGN_KEY (optionally SIGN_PASS_FILE, SIGN_TIMESTAMP) sign the
+# client and its installer with Authenticode (scripts/windows/sign).
 windows:
 	@scripts/install-deps windows
-	@UPDATE_KEY=$(UPDATE_KEY) scripts/build-windows $(WINDOWS_BUILD)
+	@UPDATE_KEY=$(UPDATE_KEY) SIGN_CERT=$(SIGN_CERT) SIGN_KEY=$(SIGN_KEY) SIGN_PASS_FILE=$(SIGN_PASS_FILE) \
+	  SIGN_TIMESTAMP=$(SIGN_TIMESTAMP) scripts/build-windows $(WINDOWS_BUILD)
 
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVALU_SANITIZE=ON >/dev/null

@@ -4,6 +4,7 @@
 #include "app/FormMain.h"
 #include "app/SkinFolder.h"
 #include "core/UnloadForms.h"
+#include "platform/CrashReport.h"
 #include "platform/NotificationArea.h"
 #include "platform/Prereq.h"
 #include "platform/Shell.h"
@@ -34,6 +35,10 @@ FormMain *Startup::run()
         m_context.shell->start(fallbackBrowser(), {PrereqUrl(m_context.api.PortalHost())});
         return nullptr;
     }
+
+    const QString crashReport = CrashReport::takeUntold(m_context.appFolder());
+    if (!crashReport.isEmpty())
+        MessageBox::information(nullptr, QStringLiteral("程序上次意外退出,错误报告已保存在") + crashReport);
 
     SkinFolder::install(m_context.skinFolder());
 

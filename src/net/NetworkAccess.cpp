@@ -2,6 +2,7 @@
 
 #include "net/GbkCodec.h"
 #include "net/Http.h"
+#include "platform/CrashReport.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -78,6 +79,8 @@ QNetworkAccessManager *manager()
 QNetworkRequest request(const QString &url, const QString &headers)
 {
     QNetworkRequest request(QUrl::fromEncoded(wireUrl(url)));
+    // A crash report names the path alone: the query carries the account's values.
+    CrashReport::noteRequest(request.url().path());
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("TVL CLIENT"));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);

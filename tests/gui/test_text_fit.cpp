@@ -302,7 +302,9 @@ QStringList textsThatDoNotFit(QWidget *window)
 
 void keepScreenshot(QWidget *window, const QString &name)
 {
-    const QString folder = QStringLiteral(TOVALU_WINDOW_ARTIFACTS_DIR);
+    // A run at a display scale (QT_SCALE_FACTOR) keeps its screenshots apart.
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
+    const QString folder = QStringLiteral(TOVALU_WINDOW_ARTIFACTS_DIR) + (scale.isEmpty() ? QString() : QStringLiteral("/scale-") + scale);
     QDir().mkpath(folder);
     window->grab().save(QDir(folder).filePath(QString(name).replace(QLatin1Char(' '), QLatin1Char('-')) + ".png"));
 }

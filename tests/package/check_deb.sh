@@ -76,5 +76,8 @@ version=$(dpkg-deb -f "$client" Version)
 grep -qE "<release version=\"$version\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"/>" "$metainfo" ||
   fail "the AppStream release is not version $version: $(grep '<release ' "$metainfo")"
 
+# The switches the tests drive the client with stay out of a release.
+! grep -q -- '--crash-for-test' "$tmp/usr/bin/tovalu" || fail "the released client has the test builds' crash switch"
+
 lintian --pedantic --fail-on error,warning "$client" "$demo" || fail "lintian found errors or warnings"
 echo "packages checked: $client $demo"
