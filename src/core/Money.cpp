@@ -1,5 +1,6 @@
 #include "core/Money.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -53,13 +54,19 @@ Money Money::fromText(QStringView serviceText)
             fraction += digit * powerOfTen(kMicroDigits - decimals);
         }
     }
-    if (digits == 0)
+    if (digits == 0 || yuan > (kMax - fraction) / kMicroPerYuan)
         return money;
 
     const qint64 micro = yuan * kMicroPerYuan + fraction;
     money.m_isNumber = true;
     money.m_micro = negative ? -micro : micro;
     return money;
+}
+
+bool Money::isPlainAmount(QStringView text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) { return isDigit(c) || c == u'.'; });
+    return plain && fromText(text).isNumber();
 }
 
 Money Money::fromYuan(qint64 yuan)

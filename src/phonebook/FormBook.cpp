@@ -214,6 +214,9 @@ void FormBook::importFile(const QString &path)
     }
     const auto import = PhoneBookRules::importLines(file.readAll(), ListView1->topLevelItemCount());
     appendEntries(import.taken);
+    if (!import.unreadableLines.isEmpty())
+        MessageBox::show(this, MessageBox::Warning, QStringLiteral("错误"),
+                         PhoneBookRules::unreadableLinesText(import.unreadableLines));
     if (import.formatError)
         MessageBox::show(this, MessageBox::Warning, QStringLiteral("错误"), QStringLiteral("导入文件格式错误，请检查"));
 }

@@ -2,6 +2,7 @@
 
 #include "account/Md5.h"
 #include "core/AppContext.h"
+#include "core/Money.h"
 #include "net/Down.h"
 #include "net/GbkValidator.h"
 #include "net/Http.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTimer>
 
@@ -112,7 +112,9 @@ void FormConFirm::buildControls()
     SellPrice->setToolTip(QStringLiteral("此处默认为充值面值，请根据实际售价填写，方便利润统计"));
     SellPrice->setAccessibleName(QStringLiteral("销售价格"));
     sellCaption->setBuddy(SellPrice);
-    SellPrice->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), SellPrice));
+    // What is typed stays as typed: a price that is not one is refused at
+    // 确认, saying why, never silently edited into another amount.
+    SellPrice->setValidator(new GbkValidator(SellPrice));
     Controls::label(this, QStringLiteral("CaptionUnit"), QStringLiteral("元"), {2950, 2190, 300, kRowHeight});
 
     QLabel *passCaption = caption(this, QStringLiteral("CaptionPassWord"), QStringLiteral("交易密码:"), 2670);
@@ -314,6 +316,11 @@ void FormConFirm::onQueryReply(const QString &reply, const QString &key)
 
 void FormConFirm::onCommandOK()
 {
+    if (!SellPrice->text().isEmpty() && !Money::isPlainAmount(SellPrice->text())) {
+        MessageBox::warning(this, SellPriceRefusedText);
+        SellPrice->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (PassWord->text().isEmpty()) {
         MessageBox::warning(this, QStringLiteral("请输入交易密码!"));
         return;
