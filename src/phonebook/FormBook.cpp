@@ -94,11 +94,13 @@ void FormBook::buildControls()
     Account->setMaxLength(PhoneBookRules::MaxNameLength);
     Account->setValidator(new GbkValidator(Account));
     Account->setToolTip(QStringLiteral("客户名"));
+    Account->setAccessibleName(Account->toolTip());
     Controls::label(this, QStringLiteral("LabelMobile"), QStringLiteral("手机号:"), {2220, 4125, 660, 300});
     Mobile = new QLineEdit(this);
     Controls::place(Mobile, QStringLiteral("Mobile"), {2880, 4080, 1500, 330});
     Mobile->setMaxLength(PhoneBookRules::MaxNumberLength);
     Mobile->setToolTip(QStringLiteral("手机号"));
+    Mobile->setAccessibleName(Mobile->toolTip());
 
     AddPhone = new QPushButton(QStringLiteral("添加"), this);
     Controls::place(AddPhone, QStringLiteral("AddPhone"), {780, 4560, 1320, 420});
