@@ -1,6 +1,5 @@
 #include "core/Money.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -61,12 +60,6 @@ Money Money::fromText(QStringView serviceText)
     money.m_isNumber = true;
     money.m_micro = negative ? -micro : micro;
     return money;
-}
-
-bool Money::isPlainAmount(QStringView text)
-{
-    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) { return isDigit(c) || c == u'.'; });
-    return plain && fromText(text).isNumber();
 }
 
 Money Money::fromYuan(qint64 yuan)

@@ -20,9 +20,6 @@ public:
     // beyond the micro-yuan are dropped; an amount too large to hold counts
     // as not a number.
     static Money fromText(QStringView serviceText);
-    // A price as the agent writes it: digits with at most one point and at
-    // least one digit, no sign, no blanks, within what fromText holds.
-    static bool isPlainAmount(QStringView text);
     static Money fromYuan(qint64 yuan);
     static Money fromFen(qint64 fen);
 

@@ -57,8 +57,7 @@ public:
     // The value, NULs removed and blanks trimmed; "" when the key or file is missing.
     QString ReadIni(const QString &key) const;
     // Creates the file or key as needed. A failure (read-only folder, a file
-    // that exists but cannot be read, which is then left as it is, a value
-    // holding a line break, which would add a line to the file) is
+    // that exists but cannot be read, which is then left as it is) is
     // reported by the result and otherwise ignored: the value does not persist.
     bool WriteIni(const QString &key, const QString &value) const;
 

@@ -55,7 +55,8 @@ void Down::AsyncDown(const QString &Url, const QString &PName)
 void Down::AsyncPic(const QString &Url, const QString &PName)
 {
     // A picture named by the service is fetched from the web only, never
-    // read from the agent's disk (file:) or the client's own resources.
+    // read from the agent's disk (file:) or the client's own resources: any
+    // other address shows nothing, as a picture that fails to download.
     if (!isWebAddress(Url))
         return;
     start(Url, PName);

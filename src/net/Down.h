@@ -18,8 +18,7 @@ class QNetworkReply;
 // over 256 MiB for "Update") still completes an
 // 18-character request, with an empty text, so that no order or query waits
 // for ever, and an "Update" request, with no bytes, so that the installer can
-// report it; the picture requests then show nothing, as they do for an
-// address that is not http or https (AsyncPic reads nothing). Deleting the control
+// report it; the picture requests then show nothing. Deleting the control
 // cancels its outstanding reads without completing them.
 class Down : public QObject
 {

@@ -5,6 +5,9 @@
 #include <algorithm>
 
 namespace {
+// The boxes hold one line: control characters (line breaks, tabs, NUL) are
+// kept out too, so pasted lines cannot add an entry to config.ini or a field
+// to a request.
 bool isControl(QChar c)
 {
     return c.unicode() < 0x20 || c.unicode() == 0x7F;

@@ -6,9 +6,6 @@
 // rare CJK characters, "•" ...), however they come: typed, pasted, dropped or
 // from an input method. What the box holds is saved in config.ini or pb.db,
 // or sent to the service, all in GBK, where such characters would become "?".
-// The boxes hold one line: control characters (line breaks, tabs, NUL) are
-// kept out too, so pasted lines cannot add an entry to config.ini or a field
-// to a request.
 class GbkValidator : public QValidator
 {
     Q_OBJECT
@@ -16,7 +13,6 @@ class GbkValidator : public QValidator
 public:
     explicit GbkValidator(QObject *parent);
 
-    // Removes control characters and the characters GBK cannot hold; the rest
-    // is always acceptable.
+    // Removes the characters GBK cannot hold; the rest is always acceptable.
     State validate(QString &input, int &pos) const override;
 };

@@ -14,6 +14,8 @@
 #include "ui/Twips.h"
 
 #include <QCheckBox>
+
+#include <algorithm>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,14 @@
 #include <QTimer>
 
 namespace {
+// A price as the agent writes it: digits with at most one point and at least
+// one digit, no sign, no blanks, an amount the client can hold.
+bool isPrice(const QString &text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; });
+    return plain && Money::fromText(text).isNumber();
+}
+
 constexpr int kWidth = 5600;
 constexpr int kHeight = 4000;
 constexpr int kCaptionLeft = 300;
@@ -316,7 +326,7 @@ void FormConFirm::onQueryReply(const QString &reply, const QString &key)
 
 void FormConFirm::onCommandOK()
 {
-    if (!SellPrice->text().isEmpty() && !Money::isPlainAmount(SellPrice->text())) {
+    if (!SellPrice->text().isEmpty() && !isPrice(SellPrice->text())) {
         MessageBox::warning(this, SellPriceRefusedText);
         SellPrice->setFocus(Qt::OtherFocusReason);
         return;

@@ -20,6 +20,27 @@ int g_shown = 0;
 constexpr qsizetype kShownCharacters = 2000;
 constexpr qsizetype kShownLines = 40;
 
+// What a box shows of text: CR LF pairs (and lone CRs) as line breaks, and no
+// more than the first kShownLines lines or kShownCharacters characters, a cut
+// text ending in "…".
+QString shownText(const QString &text)
+{
+    QString lines = text.left(kShownCharacters);
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    bool cut = text.size() > kShownCharacters;
+    qsizetype lineEnd = -1;
+    for (qsizetype line = 0; line < kShownLines; ++line) {
+        lineEnd = lines.indexOf(u'\n', lineEnd + 1);
+        if (lineEnd < 0)
+            break;
+    }
+    if (lineEnd >= 0) {
+        lines.truncate(lineEnd);
+        cut = true;
+    }
+    return cut ? lines + QStringLiteral("…") : lines;
+}
+
 MessageBox::Answer defaultAnswer(MessageBox::Buttons buttons)
 {
     return buttons == MessageBox::Ok ? MessageBox::AnswerOk : MessageBox::Yes;
@@ -106,24 +127,6 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Icon icon, const QString &t
     default:
         return AnswerOk;
     }
-}
-
-QString MessageBox::shownText(const QString &text)
-{
-    QString lines = text.left(kShownCharacters);
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    bool cut = text.size() > kShownCharacters;
-    qsizetype lineEnd = -1;
-    for (qsizetype line = 0; line < kShownLines; ++line) {
-        lineEnd = lines.indexOf(u'\n', lineEnd + 1);
-        if (lineEnd < 0)
-            break;
-    }
-    if (lineEnd >= 0) {
-        lines.truncate(lineEnd);
-        cut = true;
-    }
-    return cut ? lines + QStringLiteral("…") : lines;
 }
 
 int MessageBox::shownCount()

@@ -37,11 +37,6 @@ public:
     static void failure(QWidget *parent, const QString &text) { show(parent, Critical, QStringLiteral("失败"), text); }
     static void information(QWidget *parent, const QString &text) { show(parent, Information, QStringLiteral("提示"), text); }
 
-    // What a box shows of text: CR LF pairs (and lone CRs) as line breaks,
-    // and no more than the first 40 lines or 2000 characters, a cut text
-    // ending in "…".
-    static QString shownText(const QString &text);
-
     // How many boxes have been shown so far: whoever must know whether the
     // agent was told something in the meantime compares two readings.
     static int shownCount();

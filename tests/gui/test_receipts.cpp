@@ -12,6 +12,7 @@
 #include "receipts/FormPrint.h"
 #include "ui/MessageBox.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QPrinter>
@@ -175,6 +176,9 @@ private slots:
     void headerAndFooter();
     void printedLayout_data();
     void printedLayout();
+    void longValuesPrintWhole_data();
+    void longValuesPrintWhole();
+    void pdfTextNamesTheCharactersDrawn();
     void doubleClickPrintsAndStays();
     void noPreviewPrintsAndCloses();
     void failedPrint_data();
@@ -296,6 +300,88 @@ void TestReceipts::printedLayout()
     if (!shopName.isEmpty())
         values[0] = shopName;
     checkPage(pdf.output, values);
+}
+
+void TestReceipts::longValuesPrintWhole_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("account");
+    const QString wow = QStringLiteral("wow@example.com$player01");
+    QTest::newRow("魔兽世界 account") << "魔兽世界" << wow;
+    // The longest account the service takes (120 characters) and its longest product name.
+    QTest::newRow("longest account") << "剑侠情缘网络版叁" << (wow + wow + wow + wow + wow).left(120);
+    QTest::newRow("long product, mobile") << "剑侠情缘网络版叁" << "13912345678";
+}
+
+// A value too long for one line of its room is printed whole, on the paper and
+// in its own row, in the preview as on paper: the longest shop texts the
+// settings take too.
+void TestReceipts::longValuesPrintWhole()
+{
+    QFETCH(QString, product);
+    QFETCH(QString, account);
+    ClientFolder folder;
+    PdfPrinter &pdf = printer(folder);
+    folder.set(IniKey::ShopName, QStringLiteral("上海浦东张江话费充值总店"));
+    folder.set(IniKey::ShopContact, QStringLiteral("本店地址上海浦东张江路一二三号"));
+    FormPrint receipt(folder.context, nullptr);
+    OrderRecord record = order();
+    record.operators = product;
+    record.account = account;
+    receipt.fill(record);
+    QVERIFY(receipt.printReceipt());
+
+    const QList<Word> words = pdfWords(pdf.output);
+    const QRectF page(0, 0, 2745 / 20.0, 3240 / 20.0);
+    // Each value's room: right of the captions, from just above its row down to the next row.
+    QStringList strays;
+    const auto valueIn = [&](int rowTop) {
+        const QRectF room(1140 / 20.0 - 1, (rowTop - 60) / 20.0 - 1, 1500 / 20.0 + 2, 480 / 20.0 + 1);
+        QString text;
+        for (const Word &word : words) {
+            if (word.box.center().x() > room.left() && word.box.center().y() > room.top()
+                && word.box.center().y() < room.bottom()) {
+                if (!room.contains(word.box))
+                    strays << word.text;
+                text += word.text;
+            }
+        }
+        return text;
+    };
+    QCOMPARE(valueIn(600), product);
+    QCOMPARE(valueIn(1080), account);
+    QVERIFY2(strays.isEmpty(), qPrintable(strays.join(u' ') + QStringLiteral(" run out of their rooms")));
+    QString all;
+    for (const Word &word : words) {
+        QVERIFY2(page.contains(word.box), qPrintable(word.text + QStringLiteral(" runs off the paper")));
+        all += word.text;
+    }
+    QVERIFY2(all.contains(QStringLiteral("上海浦东张江话费充值总店")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("本店地址上海浦东张江路一二三号")), qPrintable(all));
+
+    // The preview draws the same: each value within its label, whole.
+    for (QLabel *value : {receipt.PrintItem, receipt.PrintNum}) {
+        const QRect needed = QFontMetrics(value->font()).boundingRect(value->contentsRect(),
+                                                                      Qt::AlignCenter | Qt::TextWrapAnywhere, value->text());
+        QVERIFY2(value->contentsRect().contains(needed), qPrintable(value->text()));
+    }
+}
+
+// The PDF's text is the characters printed, so a PDF receipt can be searched
+// and copied: 金 is U+91D1, never the Kangxi radical ⾦ U+2FA6 drawn alike.
+void TestReceipts::pdfTextNamesTheCharactersDrawn()
+{
+    ClientFolder folder;
+    PdfPrinter &pdf = printer(folder);
+    folder.set(IniKey::ShopName, QStringLiteral("深圳福田电子城"));
+    FormPrint receipt(folder.context, nullptr);
+    QVERIFY(receipt.printReceipt());
+    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf.output, QStringLiteral("-")}));
+    for (const QString &expected : {QStringLiteral("充值金额:"), QStringLiteral("技术支持"), QStringLiteral("深圳福田电子城"),
+                                    QStringLiteral("充值产品:"), QStringLiteral("充值时间:")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
+    for (const QChar c : text)
+        QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(QStringLiteral("radical in: ") + text));
 }
 
 void TestReceipts::doubleClickPrintsAndStays()
