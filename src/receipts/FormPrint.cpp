@@ -40,6 +40,8 @@ constexpr int kValueAbove = 60;
 constexpr int kValueHeight = 420;
 // The caption bar beside the title: the window's icon and its close button.
 constexpr int kCaptionBarAllowance = 80;
+// The strip below the paper that repeats the caption's instruction.
+constexpr int kHintHeight = 300;
 
 const QString kDefaultShop = QStringLiteral("Tovalu智能充值系统");
 const QString kDefaultContact = QStringLiteral("本系统由Tovalu提供技术支持");
@@ -154,10 +156,19 @@ FormPrint::FormPrint(AppContext &context, QWidget *parent)
     m_paper = new QWidget(this);
     m_paper->setObjectName(QStringLiteral("Paper"));
     m_paper->setGeometry((width() - twips(WidthTwips)) / 2, 0, twips(WidthTwips), twips(HeightTwips));
+    // A window manager draws the caption in its own font beside its own
+    // buttons and may cut it ("打印小… 打印)"): the instruction it carries is
+    // said inside the window too, below the paper, and is not printed.
+    setFixedHeight(twips(HeightTwips + kHintHeight));
+    PrintHint = new QLabel(PrintHintText, this);
+    PrintHint->setObjectName(QStringLiteral("PrintHint"));
+    PrintHint->setGeometry(0, twips(HeightTwips), width(), twips(kHintHeight));
+    PrintHint->setAlignment(Qt::AlignCenter);
     // The receipt is white paper, whatever skin the client wears.
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("FormPrint { background: white; } QLabel { color: black; background: transparent; }"
-                                 " QFrame#Line1, QFrame#Line2 { background: black; }"));
+                                 " QFrame#Line1, QFrame#Line2 { background: black; }"
+                                 " QLabel#PrintHint { color: #555555; border-top: 1px dotted #999999; }"));
     buildControls();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

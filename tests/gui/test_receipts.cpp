@@ -180,6 +180,7 @@ private slots:
     void longValuesPrintWhole();
     void pdfTextNamesTheCharactersDrawn();
     void doubleClickPrintsAndStays();
+    void instructionInsideTheWindow();
     void noPreviewPrintsAndCloses();
     void failedPrint_data();
     void failedPrint();
@@ -403,6 +404,31 @@ void TestReceipts::doubleClickPrintsAndStays()
     QVERIFY(seen.contains(QStringLiteral("13912345678")));
     QCOMPARE(seen.mid(seen.indexOf(QStringLiteral("充值金额:")), 6),
              (QStringList{"充值金额:", "100", "元", "充值时间:", "12/13", "09:05"}));
+}
+
+// The caption's instruction, which a window manager may cut, is read whole
+// inside the window, below the paper; it is not printed, and a double click on
+// it prints.
+void TestReceipts::instructionInsideTheWindow()
+{
+    ClientFolder folder;
+    PdfPrinter &pdf = printer(folder);
+    auto *receipt = new FormPrint(folder.context, nullptr);
+    receipt->show();
+    QVERIFY(QTest::qWaitForWindowExposed(receipt));
+    QLabel *hint = receipt->findChild<QLabel *>(QStringLiteral("PrintHint"));
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("双击窗体打印"));
+    const QWidget *paper = receipt->findChild<QWidget *>(QStringLiteral("Paper"));
+    QVERIFY(hint->geometry().top() >= paper->geometry().bottom());
+    QVERIFY(receipt->rect().contains(hint->geometry()));
+    QVERIFY(QFontMetrics(hint->font()).horizontalAdvance(hint->text()) <= hint->width());
+
+    QTest::mouseDClick(hint, Qt::LeftButton, {}, hint->rect().center());
+    const QStringList printed = pdfTexts(pdf.output);
+    QVERIFY(printed.contains(QStringLiteral("充值产品:")));
+    QVERIFY2(!printed.join(QString()).contains(QStringLiteral("双击")), qPrintable(printed.join(u' ')));
+    receipt->close();
 }
 
 void TestReceipts::noPreviewPrintsAndCloses()
