@@ -28,6 +28,7 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
