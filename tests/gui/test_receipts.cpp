@@ -78,9 +78,7 @@ QList<Word> pdfWords(const QString &pdf)
     QList<Word> words;
     const QString html = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
     for (const QRegularExpressionMatch &m : word.globalMatch(html)) {
-        // The CJK fonts share glyphs between ideographs and their radicals, which
-        // text extraction may give back; compatibility normalising undoes that.
-        words.append({m.captured(5).normalized(QString::NormalizationForm_KC), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+        words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
                                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
     }
     return words;
@@ -130,24 +128,26 @@ void checkPage(const QString &pdf, const QStringList &values)
         // Nothing runs off the paper's edges.
         QVERIFY2(word.box.left() >= 0 && word.box.right() <= 2745 / 20.0, qPrintable(word.text));
     }
-    QString rest = joined.join(QLatin1Char(' '));
+    // Text extraction splits a line where its script changes ("本系统由 Tovalu
+    // 提供技术支持"): texts are compared without blanks.
+    QString rest = joined.join(QString());
     for (const Expected &e : expected) {
+        const QString wanted = QString(e.text).remove(QLatin1Char(' '));
         // In reading order: each text comes after the one before.
-        const qsizetype at = rest.indexOf(e.text);
+        const qsizetype at = rest.indexOf(wanted);
         QVERIFY2(at >= 0, qPrintable(e.text + QStringLiteral(" not in order in: ") + joined.join(QLatin1Char(' '))));
-        rest = rest.mid(at + e.text.size());
+        rest = rest.mid(at + wanted.size());
 
-        const QString first = e.text.section(QLatin1Char(' '), 0, 0);
-        const QString last = e.text.section(QLatin1Char(' '), -1);
-        auto find = [&](const QString &text) {
-            for (const Word &word : words) {
-                if (word.text == text && qAbs(word.box.center().y() - e.centreY) < 4)
-                    return word.box;
-            }
-            return QRectF();
-        };
-        const QRectF left = find(first);
-        const QRectF right = find(last);
+        // Its first and last words at its height.
+        QRectF left, right;
+        for (const Word &word : words) {
+            if (qAbs(word.box.center().y() - e.centreY) >= 4)
+                continue;
+            if (left.isNull() && wanted.startsWith(word.text))
+                left = word.box;
+            if (wanted.endsWith(word.text))
+                right = word.box;
+        }
         QVERIFY2(!left.isNull() && !right.isNull(), qPrintable(e.text + QStringLiteral(" not at its height")));
         if (e.centreX == 0)
             QVERIFY2(qAbs(left.left() - 12) < 2, qPrintable(e.text));

@@ -9,6 +9,7 @@
 #include "recharge/AmountBox.h"
 #include "recharge/FormConFirm.h"
 #include "recharge/GameFrame.h"
+#include "recharge/NumberField.h"
 #include "recharge/PhoneCreditFrame.h"
 #include "recharge/QQFrame.h"
 #include "recharge/RechargePanel.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
 
