@@ -71,6 +71,7 @@ void AccountPanel::buildControls(QWidget *phoneCreditFrame)
 
     Controls::label(this, QStringLiteral("LevelCaption"), QStringLiteral("等级:"), {1260, 480, 450, 270});
     UserLevel = Controls::label(this, QStringLiteral("UserLevel"), QString(), {1680, 480, 780, 270});
+    Controls::describeValue(UserLevel, QStringLiteral("等级"));
     LevelImage = Controls::label(this, QStringLiteral("LevelImage"), QString(), {2460, 465, 300, 300});
     LevelImage->setScaledContents(true);
     LevelTips = Controls::link(this, QStringLiteral("LevelTips"), QString(), {2820, 480, 900, 270});
@@ -87,12 +88,14 @@ void AccountPanel::buildControls(QWidget *phoneCreditFrame)
     Controls::place(BalanceView, QStringLiteral("BalanceView"), {1935, 810, 1200, 270});
     UserBalance = Controls::link(BalanceView, QStringLiteral("UserBalance"), QStringLiteral("0.00"), {0, 0, 1200, 270});
     UserBalance->setToolTip(QStringLiteral("左键隐藏，右键刷新"));
+    Controls::describeValue(UserBalance, QStringLiteral("余额，") + UserBalance->toolTip());
     UserBalance->setStyleSheet(QStringLiteral("color: #e8590c; font-weight: bold;"));
     NoShow = Controls::link(BalanceView, QStringLiteral("NoShow"), QStringLiteral("显示"), {0, 0, 450, 270});
     Controls::setTextLook(NoShow, QColor(0, 0, 255), 9, true);
     NoShow->hide();
     JiFen = Controls::link(this, QStringLiteral("JiFen"), QString(), {1935, 810, 1200, 270});
     JiFen->setToolTip(QStringLiteral("点击刷新积分"));
+    Controls::describeValue(JiFen, QStringLiteral("积分，") + JiFen->toolTip());
     JiFen->setStyleSheet(QStringLiteral("color: #e8590c; font-weight: bold;"));
     JiFen->hide();
 

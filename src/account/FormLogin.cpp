@@ -57,15 +57,19 @@ void FormLogin::buildControls()
     auto *banner = Controls::label(this, QStringLiteral("LoginBanner"), QString(), {0, 0, kWidth, 900});
     banner->setPixmap(QIcon(QStringLiteral(":/pictures/login-banner.svg")).pixmap(banner->size()));
 
-    Controls::label(this, QStringLiteral("LabelName"), QStringLiteral("帐 号"), {360, 1125, 600, 300});
+    QLabel *nameCaption = Controls::label(this, QStringLiteral("LabelName"), QStringLiteral("帐 号"), {360, 1125, 600, 300});
     LoginName = new QLineEdit(this);
     Controls::place(LoginName, QStringLiteral("LoginName"), {1020, 1080, 2640, 360});
+    LoginName->setAccessibleName(QStringLiteral("帐号"));
+    nameCaption->setBuddy(LoginName);
     LoginName->setValidator(new GbkValidator(LoginName));
     RegUser = Controls::link(this, QStringLiteral("RegUser"), QStringLiteral("注册帐号"), {3810, 1125, 900, 300});
 
-    Controls::label(this, QStringLiteral("LabelPass"), QStringLiteral("密 码"), {360, 1545, 600, 300});
+    QLabel *passCaption = Controls::label(this, QStringLiteral("LabelPass"), QStringLiteral("密 码"), {360, 1545, 600, 300});
     PassWord = new QLineEdit(this);
     Controls::place(PassWord, QStringLiteral("PassWord"), {1020, 1500, 2640, 360});
+    PassWord->setAccessibleName(QStringLiteral("密码"));
+    passCaption->setBuddy(PassWord);
     Controls::maskPassword(PassWord);
     PassWord->setValidator(new GbkValidator(PassWord));
     CallPass = Controls::link(this, QStringLiteral("CallPass"), QStringLiteral("找回密码"), {3810, 1545, 900, 300});

@@ -26,6 +26,8 @@ SmsCodeRow::SmsCodeRow(AppContext &context, QWidget *parent, const QRect &twipsR
     SmsText->setMaxLength(6);
     SmsText->setValidator(new GbkValidator(SmsText));
     SmsText->setToolTip(QStringLiteral("短信验证码"));
+    SmsText->setAccessibleName(SmsText->toolTip());
+    SmsLabel->setBuddy(SmsText);
     SmsCommand = new QPushButton(QStringLiteral("确认"), parent);
     Controls::place(SmsCommand, QStringLiteral("SmsCommand"), {left + 2400, top, 800, height});
     SmsResend = new QPushButton(QStringLiteral("重新获取"), parent);

@@ -1,5 +1,7 @@
 #include "core/AppContext.h"
 
+#include "core/WebAddress.h"
+
 #include "platform/Autostart.h"
 #include "platform/DefaultPrinter.h"
 #include "platform/MachineSources.h"
@@ -47,16 +49,6 @@ bool AppContext::startedHidden() const
 {
     return m_arguments == QStringList{QStringLiteral("/start")};
 }
-
-namespace {
-// An absolute http or https address with a host.
-bool isWebAddress(const QString &url)
-{
-    const bool web = url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-    return web && !QUrl(url).host().isEmpty();
-}
-} // namespace
 
 void AppContext::OpenUrl(const QString &url, int force)
 {

@@ -149,8 +149,13 @@ bool IniFile::value(const QString &section, const QString &key, QString *out) co
     return true;
 }
 
-void IniFile::setValue(const QString &section, const QString &key, const QString &value)
+bool IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
+    static const auto endsLine = [](const QString &text) {
+        return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(0));
+    };
+    if (endsLine(section) || endsLine(key) || endsLine(value))
+        return false;
     const QString entry = key + u'=' + value;
     const int header = findSection(section);
     if (header < 0) {
@@ -158,13 +163,13 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
             insertLine(int(m_lines.size()), QString());
         insertLine(int(m_lines.size()), u'[' + section + u']');
         insertLine(int(m_lines.size()), entry);
-        return;
+        return true;
     }
     const int line = findKey(header, key);
     if (line >= 0) {
         m_lines[line].text = Gbk::encode(entry);
         m_lines[line].decoded = entry;
-        return;
+        return true;
     }
     // A new key goes after the section's last non-blank line, before the blank
     // lines that separate it from the next section.
@@ -172,4 +177,5 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     while (insertAt > header + 1 && trimBlanks(lineText(insertAt - 1)).isEmpty())
         --insertAt;
     insertLine(insertAt, entry);
+    return true;
 }

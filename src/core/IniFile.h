@@ -18,7 +18,10 @@ public:
 
     // Returns false when the section or the key is missing.
     bool value(const QString &section, const QString &key, QString *out) const;
-    void setValue(const QString &section, const QString &key, const QString &value);
+    // Refuses (returns false, changes nothing) a section, key or value that
+    // holds a line break or a NUL: written out, it would end its line and
+    // start another entry of the file.
+    bool setValue(const QString &section, const QString &key, const QString &value);
 
 private:
     struct Line

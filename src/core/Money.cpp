@@ -53,7 +53,7 @@ Money Money::fromText(QStringView serviceText)
             fraction += digit * powerOfTen(kMicroDigits - decimals);
         }
     }
-    if (digits == 0)
+    if (digits == 0 || yuan > (kMax - fraction) / kMicroPerYuan)
         return money;
 
     const qint64 micro = yuan * kMicroPerYuan + fraction;

@@ -52,7 +52,8 @@ bool Settings::WriteIni(const QString &key, const QString &value) const
             return false;
     }
     IniFile ini = IniFile::fromBytes(current);
-    ini.setValue(kSection, key, value);
+    if (!ini.setValue(kSection, key, value))
+        return false;
 
     // Unbuffered, so a full disk shows in write(): a buffered write that fails
     // later can still be committed as a cut-off file.

@@ -1,5 +1,7 @@
 #include "net/Down.h"
 
+#include "core/WebAddress.h"
+
 #include "net/GbkCodec.h"
 #include "net/NetworkAccess.h"
 
@@ -52,6 +54,11 @@ void Down::AsyncDown(const QString &Url, const QString &PName)
 // hands over its raw bytes so that the window can animate a GIF.
 void Down::AsyncPic(const QString &Url, const QString &PName)
 {
+    // A picture named by the service is fetched from the web only, never
+    // read from the agent's disk (file:) or the client's own resources: any
+    // other address shows nothing, as a picture that fails to download.
+    if (!isWebAddress(Url))
+        return;
     start(Url, PName);
 }
 

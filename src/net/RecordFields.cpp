@@ -30,7 +30,8 @@ bool beginsWithTag(QStringView text, QStringView name)
 
 } // namespace
 
-QList<QStringView> recordFields(QStringView reply, QStringView recordOpenTag, std::span<const QStringView> names)
+QList<QStringView> recordFields(QStringView reply, QStringView recordOpenTag, std::span<const QStringView> names,
+                                qsizetype maxRecords)
 {
     QList<QStringView> fields;
     if (!recordOpenTag.startsWith(u'<'))
@@ -47,6 +48,8 @@ QList<QStringView> recordFields(QStringView reply, QStringView recordOpenTag, st
     for (const QChar *at = findTagStart(begin, end); at != end; at = findTagStart(at + 1, end)) {
         const QStringView tag(at, end);
         if (beginsWith(tag, recordOpenTag)) {
+            if (fields.size() / qMax(count, qsizetype(1)) >= maxRecords)
+                break;
             fields.resize(fields.size() + count);
             record = fields.data() + fields.size() - count;
             std::fill(valueStart.begin(), valueStart.end(), kUnread);

@@ -7,7 +7,7 @@
 #include <QWindow>
 
 FailureBalloon::FailureBalloon(QWidget *owner)
-    : QFrame(owner, Qt::ToolTip | Qt::FramelessWindowHint)
+    : QFrame(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput)
 {
     setObjectName(QStringLiteral("FailureBalloon"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -59,11 +59,21 @@ bool FailureBalloon::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
         const auto *widget = static_cast<QWidget *>(watched);
-        // Tool tips come and go over the list; any other window takes the balloon away.
-        if (widget->isWindow() && widget->windowType() != Qt::ToolTip)
+        // Tool tips come and go over the list; any other window takes the
+        // balloon away, and so does a panel that opens under it (订单查询).
+        if (widget->isWindow() ? widget->windowType() != Qt::ToolTip : coveredBy(widget))
             hide();
     }
     return false;
+}
+
+bool FailureBalloon::coveredBy(const QWidget *panel) const
+{
+    // The list it points into, and the frames around it, are not in its way.
+    const QWidget *owner = parentWidget();
+    if (isAncestorOf(panel) || panel == owner || panel->isAncestorOf(owner) || owner->isAncestorOf(panel))
+        return false;
+    return panel->isVisible() && QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()).intersects(geometry());
 }
 
 void FailureBalloon::hideEvent(QHideEvent *event)

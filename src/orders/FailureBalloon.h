@@ -6,11 +6,12 @@ class QLabel;
 class QWindow;
 
 // A balloon tip beside the order list: an error icon, a bold title and a
-// text. It takes no focus and no clicks; the list hides it when the pointer
-// leaves the row it belongs to. It gives way to every other window: it hides
-// when another window of the client opens or the window it belongs to is no
-// longer the active one, and it does not show while a modal window of
-// another is open.
+// text. It takes no focus and no clicks (the window system passes them to
+// what lies under it); the list hides it when the pointer leaves the row it
+// belongs to. It gives way to every other window and panel: it hides when
+// another window of the client opens, when a panel opens under it (the
+// order search) or the window it belongs to is no longer the active one, and
+// it does not show while a modal window of another is open.
 class FailureBalloon : public QFrame
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ protected:
 
 private:
     void onFocusWindowChanged(QWindow *focused);
+    // A panel shown where the balloon stands, other than the one it points into.
+    bool coveredBy(const QWidget *panel) const;
 
     QLabel *m_icon;
     QLabel *m_title;

@@ -39,7 +39,7 @@ Request request(const Session &session, const QString &number, const QString &da
     Request request;
     request.path = QLatin1String(history ? HistoryPath : RecentPath);
     request.body = QLatin1String("userid=") + session.SessionUserId + QLatin1String("&token=") + session.SessionToken
-        + QLatin1String("&pagesize=2000&account=") + number + QLatin1String("&starttime=") + UrlEncode(start)
+        + QLatin1String("&pagesize=") + QString::number(PageSize) + QLatin1String("&account=") + number + QLatin1String("&starttime=") + UrlEncode(start)
         + QLatin1String("&endtime=") + UrlEncode(end);
     return request;
 }
@@ -49,7 +49,7 @@ QList<OrderListModel::Row> readReply(const QString &reply)
     const QString decoded = UrlDecode(reply);
     // Every field of every record in one pass over the text; each value the
     // row keeps is copied once, into the row.
-    const QList<QStringView> fields = recordFields(decoded, u"<order>", kColumnFields);
+    const QList<QStringView> fields = recordFields(decoded, u"<order>", kColumnFields, PageSize);
     QList<OrderListModel::Row> rows;
     rows.reserve(fields.size() / OrderListModel::ColumnCount);
     for (qsizetype record = 0; record < fields.size(); record += OrderListModel::ColumnCount) {

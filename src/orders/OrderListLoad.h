@@ -15,6 +15,8 @@ inline constexpr char RecentPath[] = "/api/order/list.asp";
 inline constexpr char HistoryPath[] = "/api/order/listhis.asp";
 // Orders this many calendar days old or older are in the history store.
 inline constexpr int HistoryDays = 3;
+// The orders one list request asks for, and the most a reply is read for.
+inline constexpr int PageSize = 2000;
 
 struct Request
 {
@@ -27,8 +29,8 @@ struct Request
 Request request(const Session &session, const QString &number, const QString &day, const QDate &today);
 
 // The rows of a list reply in the order the service sent them: the whole
-// reply percent-decoded, each "<order>" record read; the header before the
-// first record is not looked at.
+// reply percent-decoded, each "<order>" record read, up to PageSize; the
+// header before the first record is not looked at.
 QList<OrderListModel::Row> readReply(const QString &reply);
 
 } // namespace OrderListLoad

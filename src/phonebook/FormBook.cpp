@@ -94,11 +94,13 @@ void FormBook::buildControls()
     Account->setMaxLength(PhoneBookRules::MaxNameLength);
     Account->setValidator(new GbkValidator(Account));
     Account->setToolTip(QStringLiteral("客户名"));
+    Account->setAccessibleName(Account->toolTip());
     Controls::label(this, QStringLiteral("LabelMobile"), QStringLiteral("手机号:"), {2220, 4125, 660, 300});
     Mobile = new QLineEdit(this);
     Controls::place(Mobile, QStringLiteral("Mobile"), {2880, 4080, 1500, 330});
     Mobile->setMaxLength(PhoneBookRules::MaxNumberLength);
     Mobile->setToolTip(QStringLiteral("手机号"));
+    Mobile->setAccessibleName(Mobile->toolTip());
 
     AddPhone = new QPushButton(QStringLiteral("添加"), this);
     Controls::place(AddPhone, QStringLiteral("AddPhone"), {780, 4560, 1320, 420});
@@ -214,6 +216,9 @@ void FormBook::importFile(const QString &path)
     }
     const auto import = PhoneBookRules::importLines(file.readAll(), ListView1->topLevelItemCount());
     appendEntries(import.taken);
+    if (!import.unreadableLines.isEmpty())
+        MessageBox::show(this, MessageBox::Warning, QStringLiteral("错误"),
+                         PhoneBookRules::unreadableLinesText(import.unreadableLines));
     if (import.formatError)
         MessageBox::show(this, MessageBox::Warning, QStringLiteral("错误"), QStringLiteral("导入文件格式错误，请检查"));
 }

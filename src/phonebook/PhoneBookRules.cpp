@@ -4,6 +4,10 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 namespace {
 // Only blanks are trimmed from an import line, not tabs.
 QString trimBlanks(const QString &text)
@@ -54,29 +58,94 @@ QString PhoneBookRules::addRefusal(const QString &name, const QString &number, q
     return QString();
 }
 
-QString PhoneBookRules::decodeImportFile(const QByteArray &fileBytes)
+namespace {
+bool isAscii(const QByteArray &bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+std::optional<QString> utf8Line(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QStringList textLines(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the line end of the last line
+    return lines;
+}
+} // namespace
+
+PhoneBookRules::ImportText PhoneBookRules::decodeImportFile(const QByteArray &fileBytes)
 {
     static const QByteArray utf8Mark("\xEF\xBB\xBF");
-    if (fileBytes.startsWith(utf8Mark))
-        return QString::fromUtf8(fileBytes.sliced(utf8Mark.size()));
+    static const QByteArray utf16LittleMark("\xFF\xFE");
+    static const QByteArray utf16BigMark("\xFE\xFF");
+    ImportText result;
+    for (const auto &[mark, encoding] : {std::pair{utf16LittleMark, QStringDecoder::Utf16LE},
+                                         std::pair{utf16BigMark, QStringDecoder::Utf16BE}}) {
+        if (fileBytes.startsWith(mark)) {
+            QStringDecoder utf16(encoding, QStringDecoder::Flag::Stateless);
+            result.lines = textLines(utf16.decode(fileBytes.sliced(mark.size())));
+            return result;
+        }
+    }
+    const bool markedUtf8 = fileBytes.startsWith(utf8Mark);
+    QList<QByteArray> byteLines = (markedUtf8 ? fileBytes.sliced(utf8Mark.size()) : fileBytes).split('\n');
+    if (!byteLines.isEmpty() && byteLines.last().isEmpty())
+        byteLines.removeLast();
+
     // GBK text is almost never valid UTF-8 once it holds a Chinese character,
-    // and plain ASCII reads the same either way.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(fileBytes);
-    if (!utf8.hasError())
-        return text;
-    return Gbk::decode(fileBytes);
+    // and plain ASCII reads the same either way: the file is UTF-8 when no
+    // fewer of its lines read as UTF-8 than fail to.
+    QList<std::optional<QString>> utf8(byteLines.size());
+    int utf8Lines = 0;
+    int brokenLines = 0;
+    for (qsizetype i = 0; i < byteLines.size(); ++i) {
+        utf8[i] = utf8Line(byteLines.at(i));
+        if (!utf8[i])
+            ++brokenLines;
+        else if (!isAscii(byteLines.at(i)))
+            ++utf8Lines;
+    }
+    if (!markedUtf8 && brokenLines > 0 && utf8Lines < brokenLines) {
+        result.lines = textLines(Gbk::decode(fileBytes));
+        return result;
+    }
+    for (qsizetype i = 0; i < byteLines.size(); ++i) {
+        result.lines << utf8[i].value_or(QString());
+        if (!utf8[i])
+            result.unreadable << int(i + 1);
+    }
+    return result;
+}
+
+QString PhoneBookRules::unreadableLinesText(const QList<int> &lines)
+{
+    QStringList numbers;
+    for (const int line : lines)
+        numbers << QString::number(line);
+    return QStringLiteral("第%1行含有无法识别的字符，未导入").arg(numbers.join(QStringLiteral("、")));
 }
 
 PhoneBookRules::Import PhoneBookRules::importLines(const QByteArray &fileBytes, qsizetype count)
 {
     Import result;
-    QStringList lines = decodeImportFile(fileBytes).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the line end of the last line
-    for (QString text : lines) {
+    const ImportText file = decodeImportFile(fileBytes);
+    for (qsizetype i = 0; i < file.lines.size(); ++i) {
         if (count + result.taken.size() >= MaxEntries)
             break;
+        if (file.unreadable.contains(int(i + 1))) {
+            result.unreadableLines << int(i + 1);
+            continue;
+        }
+        QString text = file.lines.at(i);
         if (text.endsWith(QLatin1Char('\r')))
             text.chop(1);
         const QString line = trimBlanks(text);

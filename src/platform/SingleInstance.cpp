@@ -1,23 +1,11 @@
 #include "platform/SingleInstance.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QLockFile>
-#include <QStandardPaths>
 
-namespace {
-QString runtimeFolder()
+LockFileInstance::LockFileInstance(const QString &clientFolder)
+    : m_lockPath(QDir(clientFolder).filePath(QStringLiteral("tovalu.lock")))
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
-}
-} // namespace
-
-LockFileInstance::LockFileInstance(const QString &installationFolder)
-{
-    const QByteArray folder = QDir(installationFolder).canonicalPath().toUtf8();
-    const QByteArray key = QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16);
-    m_lockPath = QDir(runtimeFolder()).filePath(QStringLiteral("tovalu-%1.lock").arg(QString::fromLatin1(key)));
 }
 
 LockFileInstance::~LockFileInstance() = default;

@@ -16,13 +16,14 @@ public:
     virtual bool acquire() = 0;
 };
 
-// A lock file in the user's runtime folder, one per installation folder, so
-// that two installations can run side by side but one installation only once.
-// A lock left behind by a crashed client is taken over.
+// A lock file in the client's own folder (where its config.ini is), so that
+// two installations can run side by side but one installation only once,
+// whatever environment each start has. A lock left behind by a crashed client
+// is taken over.
 class LockFileInstance final : public SingleInstance
 {
 public:
-    explicit LockFileInstance(const QString &installationFolder);
+    explicit LockFileInstance(const QString &clientFolder);
     ~LockFileInstance() override;
 
     bool acquire() override;

@@ -31,8 +31,17 @@ constexpr int kLines[] = {480, 2400};
 constexpr int kTwipsPerPoint = 20;
 constexpr int kHeaderPoints = 12;
 constexpr int kSmallestHeaderPoints = 6;
+constexpr int kTextPoints = 9;
+// A value too long for its room at 9 pt wraps and is drawn smaller, whole:
+// the service takes game accounts of up to 120 characters.
+constexpr int kSmallestValuePoints = 3;
+// A value's room: the caption's row and the space down to the next row.
+constexpr int kValueAbove = 60;
+constexpr int kValueHeight = 420;
 // The caption bar beside the title: the window's icon and its close button.
 constexpr int kCaptionBarAllowance = 80;
+// The strip below the paper that repeats the caption's instruction.
+constexpr int kHintHeight = 300;
 
 const QString kDefaultShop = QStringLiteral("Tovalu智能充值系统");
 const QString kDefaultContact = QStringLiteral("本系统由Tovalu提供技术支持");
@@ -48,6 +57,58 @@ QFont receiptFont(const QString &family, int points, bool bold)
     font.setBold(bold);
     return font;
 }
+
+// How a label's text is drawn, on screen and on paper: a value wraps at any
+// character (an account has no blanks to wrap at).
+int drawFlags(const QLabel *label)
+{
+    return int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWrapAnywhere) : 0);
+}
+
+// The label's font as the printer draws it, in twips.
+QFont paperFont(const QLabel *label)
+{
+    QFont font = label->font();
+    font.setPixelSize(label->font().pointSize() * kTwipsPerPoint);
+    return font;
+}
+
+QRect twipsRect(const QRect &pixels)
+{
+    return QRect(toTwips(pixels.x()), toTwips(pixels.y()), toTwips(pixels.width()), toTwips(pixels.height()));
+}
+
+// Draws the label's text a point smaller at a time, down to smallest, until
+// the whole text fits its room as the printed page draws it.
+void fitText(QLabel *label, int largest, int smallest)
+{
+    QFont font = label->font();
+    const QRectF room = twipsRect(label->geometry());
+    for (int points = largest; points >= smallest; --points) {
+        font.setPointSize(points);
+        label->setFont(font);
+        const QRectF needed = QFontMetricsF(paperFont(label)).boundingRect(room, drawFlags(label), label->text());
+        if (needed.width() <= room.width() && needed.height() <= room.height())
+            return;
+    }
+}
+
+// A value of the receipt, drawn as the printed page draws it: wrapped at any
+// character when it needs more than one line.
+class ValueLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(contentsRect(), drawFlags(this), text());
+    }
+};
 } // namespace
 
 void FormPrint::printOrder(AppContext &context, QWidget *parent, const OrderRecord &order)
@@ -95,10 +156,19 @@ FormPrint::FormPrint(AppContext &context, QWidget *parent)
     m_paper = new QWidget(this);
     m_paper->setObjectName(QStringLiteral("Paper"));
     m_paper->setGeometry((width() - twips(WidthTwips)) / 2, 0, twips(WidthTwips), twips(HeightTwips));
+    // A window manager draws the caption in its own font beside its own
+    // buttons and may cut it ("打印小… 打印)"): the instruction it carries is
+    // said inside the window too, below the paper, and is not printed.
+    setFixedHeight(twips(HeightTwips + kHintHeight));
+    PrintHint = new QLabel(PrintHintText, this);
+    PrintHint->setObjectName(QStringLiteral("PrintHint"));
+    PrintHint->setGeometry(0, twips(HeightTwips), width(), twips(kHintHeight));
+    PrintHint->setAlignment(Qt::AlignCenter);
     // The receipt is white paper, whatever skin the client wears.
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("FormPrint { background: white; } QLabel { color: black; background: transparent; }"
-                                 " QFrame#Line1, QFrame#Line2 { background: black; }"));
+                                 " QFrame#Line1, QFrame#Line2 { background: black; }"
+                                 " QLabel#PrintHint { color: #555555; border-top: 1px dotted #999999; }"));
     buildControls();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -109,7 +179,7 @@ FormPrint::FormPrint(AppContext &context, QWidget *parent)
 
 void FormPrint::buildControls()
 {
-    const QFont text = receiptFont(songTiFamily(), 9, true);
+    const QFont text = receiptFont(songTiFamily(), kTextPoints, true);
     auto label = [&](const QString &name, const QString &caption, const QRect &rect, Qt::Alignment align) {
         QLabel *control = Controls::label(m_paper, name, caption, rect);
         control->setFont(text);
@@ -131,7 +201,12 @@ void FormPrint::buildControls()
         const int top = 600 + 480 * i;
         label(QStringLiteral("Caption_%1").arg(i), captions[i], {kCaptionLeft, top, kValueLeft - kCaptionLeft, kLineHeight},
               Qt::AlignLeft);
-        values[i] = label(names[i], samples[i], {kValueLeft, top, kRight - kValueLeft, kLineHeight}, Qt::AlignHCenter);
+        auto *value = new ValueLabel(samples[i], m_paper);
+        Controls::place(value, names[i], {kValueLeft, top - kValueAbove, kRight - kValueLeft, kValueHeight});
+        value->setFont(text);
+        value->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        value->setWordWrap(true);
+        values[i] = value;
     }
     PrintItem = values[0];
     PrintNum = values[1];
@@ -157,14 +232,14 @@ void FormPrint::load()
     fitHeader();
     const QString contact = settings.ReadIni(QLatin1String(IniKey::ShopContact));
     PrintContact->setText(contact.isEmpty() ? kDefaultContact : contact);
+    fitText(PrintContact, kTextPoints, kSmallestHeaderPoints);
     if (settings.ReadIni(QLatin1String(IniKey::NoPreview)) == QLatin1String("1"))
         Timer1->start();
 }
 
 void FormPrint::fitHeader()
 {
-    PrintShop->setFont(receiptFont(heiTiFamily(), kHeaderPoints, false));
-    Controls::shrinkToFit(PrintShop, kSmallestHeaderPoints);
+    fitText(PrintShop, kHeaderPoints, kSmallestHeaderPoints);
 }
 
 void FormPrint::fill(const OrderRecord &order)
@@ -174,6 +249,8 @@ void FormPrint::fill(const OrderRecord &order)
     PrintAmount->setText(order.parvalue + QStringLiteral(" 元"));
     const QDateTime added = QDateTime::fromString(order.addtime, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     PrintDate->setText(added.isValid() ? added.toString(QStringLiteral("MM/dd hh:mm")) : order.addtime);
+    for (QLabel *value : {PrintItem, PrintNum, PrintAmount, PrintDate})
+        fitText(value, kTextPoints, kSmallestValuePoints);
 }
 
 void FormPrint::mouseDoubleClickEvent(QMouseEvent *)
@@ -220,12 +297,8 @@ bool FormPrint::render(QPrinter &printer) const
     painter.scale(scale, scale);
     painter.setPen(Qt::black);
     for (const QLabel *label : m_paper->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
-        QFont font = label->font();
-        font.setPixelSize(label->font().pointSize() * kTwipsPerPoint);
-        painter.setFont(font);
-        const QRect area = label->geometry();
-        painter.drawText(QRect(toTwips(area.x()), toTwips(area.y()), toTwips(area.width()), toTwips(area.height())),
-                         int(label->alignment()), label->text());
+        painter.setFont(paperFont(label));
+        painter.drawText(twipsRect(label->geometry()), drawFlags(label), label->text());
     }
     painter.setPen(QPen(Qt::black, 15));
     for (const int top : kLines)

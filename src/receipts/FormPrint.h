@@ -44,6 +44,10 @@ public:
     QLabel *PrintDate;
     QLabel *PrintContact;
     QLabel *PrintTVL;
+    // Below the paper, not printed: the caption's instruction, read whole
+    // whatever the window manager does to the caption.
+    QLabel *PrintHint;
+    static inline const QString PrintHintText = QStringLiteral("双击窗体打印");
     QTimer *Timer1;
 
 protected:

@@ -54,7 +54,7 @@ void BatchQueue::sendNext()
         const QList<SubmitRequest> unsent = std::exchange(m_lines, {});
         m_running = false;
         TimerBatch->stop();
-        emit abandoned(unsent);
+        emit abandoned(unsent, m_session.SessionUserId == m_owner.userId);
         return;
     }
     m_send(m_lines.takeFirst());

@@ -41,7 +41,8 @@ public:
 signals:
     void finished();
     // Another session began before these lines went out; the batch has ended.
-    void abandoned(const QList<SubmitRequest> &lines);
+    // sameAccount: the new session is the same account's, logged in again.
+    void abandoned(const QList<SubmitRequest> &lines, bool sameAccount);
 
 private:
     void sendNext();

@@ -2,6 +2,7 @@
 
 #include "account/Md5.h"
 #include "core/AppContext.h"
+#include "core/Money.h"
 #include "net/Down.h"
 #include "net/GbkValidator.h"
 #include "net/Http.h"
@@ -13,16 +14,25 @@
 #include "ui/Twips.h"
 
 #include <QCheckBox>
+
+#include <algorithm>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTimer>
 
 namespace {
+// A price as the agent writes it: digits with at most one point and at least
+// one digit, no sign, no blanks, an amount the client can hold.
+bool isPrice(const QString &text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; });
+    return plain && Money::fromText(text).isNumber();
+}
+
 constexpr int kWidth = 5600;
 constexpr int kHeight = 4000;
 constexpr int kCaptionLeft = 300;
@@ -112,7 +122,9 @@ void FormConFirm::buildControls()
     SellPrice->setToolTip(QStringLiteral("此处默认为充值面值，请根据实际售价填写，方便利润统计"));
     SellPrice->setAccessibleName(QStringLiteral("销售价格"));
     sellCaption->setBuddy(SellPrice);
-    SellPrice->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), SellPrice));
+    // What is typed stays as typed: a price that is not one is refused at
+    // 确认, saying why, never silently edited into another amount.
+    SellPrice->setValidator(new GbkValidator(SellPrice));
     Controls::label(this, QStringLiteral("CaptionUnit"), QStringLiteral("元"), {2950, 2190, 300, kRowHeight});
 
     QLabel *passCaption = caption(this, QStringLiteral("CaptionPassWord"), QStringLiteral("交易密码:"), 2670);
@@ -314,6 +326,11 @@ void FormConFirm::onQueryReply(const QString &reply, const QString &key)
 
 void FormConFirm::onCommandOK()
 {
+    if (!SellPrice->text().isEmpty() && !isPrice(SellPrice->text())) {
+        MessageBox::warning(this, SellPriceRefusedText);
+        SellPrice->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (PassWord->text().isEmpty()) {
         MessageBox::warning(this, QStringLiteral("请输入交易密码!"));
         return;

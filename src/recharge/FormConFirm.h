@@ -27,6 +27,9 @@ public:
     // The key of the number-information request on the dialog's own Down1.
     static inline const QString QueryKey = QStringLiteral("111111111111111111");
     static inline const QString QueryPrompt = QStringLiteral("点击查询");
+    // 确认 with a sell price that is not a price: the box keeps it and says why.
+    static inline const QString SellPriceRefusedText =
+        QStringLiteral("销售价格只能填写数字和小数点,如 50 或 49.5");
 
     // owner: the main window, beside which the dialog opens.
     FormConFirm(AppContext &context, QWidget *owner);

@@ -13,6 +13,7 @@
 
 NumberField::NumberField(QWidget *parent)
     : QLineEdit(parent)
+    , m_rule(NumberRules::cleaned)
 {
     setValidator(new GbkValidator(this));
     connect(this, &QLineEdit::textChanged, this, &NumberField::onTextChanged);
@@ -23,6 +24,12 @@ void NumberField::setKeyFilter(KeyFilter filter)
     m_filter = std::move(filter);
     // Input methods would bypass the filter.
     setAttribute(Qt::WA_InputMethodEnabled, !m_filter);
+}
+
+void NumberField::setTextRule(TextRule rule)
+{
+    m_rule = std::move(rule);
+    onTextChanged(text());
 }
 
 void NumberField::pasteText(const QString &text)
@@ -63,9 +70,11 @@ void NumberField::focusOutEvent(QFocusEvent *event)
 
 void NumberField::onTextChanged(const QString &text)
 {
-    const QString clean = NumberRules::cleaned(text);
+    const QString clean = m_rule(text);
     if (clean != text) {
+        const int caret = cursorPosition();
         setText(clean); // raises changed() from the nested change
+        setCursorPosition(qMin(caret, int(clean.size())));
         return;
     }
     emit changed();

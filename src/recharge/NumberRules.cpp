@@ -13,6 +13,32 @@ QString cleaned(const QString &text)
     return out;
 }
 
+namespace {
+constexpr char16_t kFullWidthZero = u'\uFF10';
+constexpr char16_t kFullWidthNine = u'\uFF19';
+constexpr char16_t kFullWidthDash = u'\uFF0D';
+
+bool isFullWidthDigit(QChar c)
+{
+    return c.unicode() >= kFullWidthZero && c.unicode() <= kFullWidthNine;
+}
+} // namespace
+
+QString phoneNumberText(const QString &text)
+{
+    QString out = cleaned(text);
+    for (QChar &c : out) {
+        if (isFullWidthDigit(c))
+            c = QChar(u'0' + (c.unicode() - kFullWidthZero));
+        else if (c == QChar(kFullWidthDash))
+            c = QLatin1Char('-');
+    }
+    QString digits = out;
+    digits.remove(QLatin1Char('-'));
+    const bool mobile = digits.size() == 11 && digits.startsWith(QLatin1Char('1')) && readsAsNumber(digits);
+    return mobile ? digits : out;
+}
+
 bool readsAsNumber(const QString &text)
 {
     if (text.isEmpty())
@@ -53,7 +79,7 @@ bool digitKey(QChar c)
 
 bool mobileKey(QChar c)
 {
-    return digitKey(c) || c == QLatin1Char('-');
+    return digitKey(c) || c == QLatin1Char('-') || isFullWidthDigit(c) || c == QChar(kFullWidthDash);
 }
 
 bool batchKey(QChar c)

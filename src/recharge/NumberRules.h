@@ -9,6 +9,11 @@ namespace NumberRules {
 
 // The text without carriage returns, line feeds and blanks.
 QString cleaned(const QString &text);
+// A phone number as pasted or typed, as the service looks it up: cleaned,
+// full-width digits and dashes read as ASCII ones, and a mobile number's
+// grouping dashes dropped ("139-1234-5678" is 13912345678). A landline's
+// "区号-号码" keeps its dash.
+QString phoneNumberText(const QString &text);
 // Plain digits, at least one.
 bool readsAsNumber(const QString &text);
 // A phone number worth looking up: 10 to 13 characters.
@@ -21,6 +26,7 @@ QString withLandlineDash(const QString &text);
 QString bigNumberText(const QString &text);
 
 // Which typed characters a field takes (Backspace is code 8).
+// Mobile numbers also take full-width digits and dashes, read as ASCII ones.
 bool mobileKey(QChar c);
 bool batchKey(QChar c);
 bool digitKey(QChar c);

@@ -57,6 +57,7 @@ void PhoneCreditFrame::buildControls()
     Mobile->setToolTip(QStringLiteral("支持11位手机号码或区号-号码格式的固话小灵通充值"));
     Mobile->setMaxLength(13);
     Mobile->setKeyFilter(NumberRules::mobileKey);
+    Mobile->setTextRule(NumberRules::phoneNumberText);
     Voice = tool(this, QStringLiteral("Voice"), QStringLiteral(":/pictures/voice.svg"), QStringLiteral("语音报号"),
                  {3240, 525, 330, 330});
     PhoneBook = tool(this, QStringLiteral("PhoneBook"), QStringLiteral(":/pictures/phonebook.svg"),

@@ -235,13 +235,14 @@ void Submission::onReply(const QString &text, const QString &key)
 }
 
 // Another login succeeded mid-batch: the lines not sent go back into the box,
-// and the agent is told.
-void Submission::onBatchAbandoned(const QList<SubmitRequest> &lines)
+// and the agent is told, naming whose login it was.
+void Submission::onBatchAbandoned(const QList<SubmitRequest> &lines, bool sameAccount)
 {
     QStringList numbers;
     for (const SubmitRequest &line : lines)
         numbers << line.account;
     if (returnBatchLines)
         returnBatchLines(numbers);
-    MessageBox::warning(m_owner, BatchLinesReturnedText.arg(numbers.size()));
+    const QString &text = sameAccount ? BatchLinesReturnedAfterReloginText : BatchLinesReturnedText;
+    MessageBox::warning(m_owner, text.arg(numbers.size()));
 }

@@ -77,6 +77,9 @@ public:
 
     static inline const QString BatchLinesReturnedText =
         QStringLiteral("已登录其他帐号,批量充值还有%1个号码没有提交,这些号码已放回批量充值框。");
+    // The same account logged in again: its earlier session, which confirmed the batch, has ended.
+    static inline const QString BatchLinesReturnedAfterReloginText =
+        QStringLiteral("本帐号已重新登录,批量充值还有%1个号码没有提交,这些号码已放回批量充值框。");
 
     SubmitReplies &replies() { return *m_replies; }
     BatchQueue &batch() { return *m_batch; }
@@ -98,7 +101,7 @@ private:
     bool confirmAndSend(SubmitRequest request, OrderRecord row, const QString &shownAccount);
     void send(const SubmitRequest &request, const OrderRecord &row);
     void onReply(const QString &text, const QString &key);
-    void onBatchAbandoned(const QList<SubmitRequest> &lines);
+    void onBatchAbandoned(const QList<SubmitRequest> &lines, bool sameAccount);
 
     AppContext &m_context;
     Down &m_down;

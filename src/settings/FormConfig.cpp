@@ -355,7 +355,8 @@ void FormConfig::onAero(bool ticked)
 
 void FormConfig::onFolder()
 {
-    const QString filters = QStringLiteral("所有音频文件 (*.wav;*.mp3;*.wma) (*.wav *.mp3 *.wma);;All Files (*.*) (*)");
+    // Each filter shows its patterns once; the file dialog reads them from the brackets.
+    const QString filters = QStringLiteral("所有音频文件 (*.wav *.mp3 *.wma);;All Files (*)");
     QPointer<FormConfig> alive(this);
     const QString success =
         chooseFile(this, QStringLiteral("选择一个声音文件作为订单成功提示音"), m_context.appFolder(), filters);

@@ -6,6 +6,7 @@
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -16,11 +17,14 @@ FormVerifyCode::FormVerifyCode(AppContext &context, QWidget *owner)
 {
     Controls::setUpForm(this, QStringLiteral("FormVerifyCode"), QStringLiteral("验证码校验"), 4200, 1500);
     setModal(true);
-    Controls::label(this, QStringLiteral("Label1"), QStringLiteral("请输入您手机收到的验证码:"), {240, 240, 3600, 300});
+    QLabel *caption =
+        Controls::label(this, QStringLiteral("Label1"), QStringLiteral("请输入您手机收到的验证码:"), {240, 240, 3600, 300});
     verifyCode = new QLineEdit(this);
     Controls::place(verifyCode, QStringLiteral("verifyCode"), {240, 720, 2400, 360});
     verifyCode->setValidator(new GbkValidator(verifyCode));
     verifyCode->setToolTip(QStringLiteral("验证码"));
+    verifyCode->setAccessibleName(verifyCode->toolTip());
+    caption->setBuddy(verifyCode);
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
     Controls::place(cmdOK, QStringLiteral("cmdOK"), {2820, 700, 1100, 400});
     cmdOK->setDefault(true);

@@ -18,8 +18,11 @@
 namespace {
 QLineEdit *textBox(QWidget *page, const QString &name, const QString &caption, int top, int maxLength)
 {
-    Controls::label(page, QStringLiteral("Label") + name, caption + QLatin1Char(':'), {240, top + 40, 1800, 300});
+    QLabel *label = Controls::label(page, QStringLiteral("Label") + name, caption + QLatin1Char(':'), {240, top + 40, 1800, 300});
     auto *box = new QLineEdit(page);
+    // Named by its own caption, not by the page's group title.
+    box->setAccessibleName(caption);
+    label->setBuddy(box);
     Controls::place(box, name, {2100, top, 3200, 340});
     box->setMaxLength(maxLength);
     box->setValidator(new GbkValidator(box));

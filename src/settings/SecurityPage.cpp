@@ -72,9 +72,11 @@ SecurityPage::SecurityPage(AppContext &context, QWidget *parent)
     BindHard = new BindingBox(QStringLiteral("绑定硬件地址"), this);
     Controls::place(BindHard, QStringLiteral("BindHard"), {240, 900, 2000, 300});
     HardStatus = statusLabel(this, QStringLiteral("HardStatus"), {2400, 900, 1500, 300});
+    Controls::describeValue(HardStatus, BindHard->text());
     BindVd = new BindingBox(QStringLiteral("绑定Vardo"), this);
     Controls::place(BindVd, QStringLiteral("BindVd"), {240, 1320, 2000, 300});
     VDStatus = statusLabel(this, QStringLiteral("VDStatus"), {2400, 1320, 1500, 300});
+    Controls::describeValue(VDStatus, BindVd->text());
 
     Sms = new SmsCodeRow(context, this, {240, 1740, 3300, 340});
     Sms->blocked = [this] { return m_busy; };
@@ -86,9 +88,11 @@ SecurityPage::SecurityPage(AppContext &context, QWidget *parent)
     Label2 = Controls::label(this, QStringLiteral("Label2"), QStringLiteral("当前硬件地址:"), {240, 2340, 1500, 300});
     MacAddress = Controls::label(this, QStringLiteral("MacAddress"), QString(), {1800, 2340, 3600, 300});
     Controls::setTextLook(MacAddress, kBlue);
+    Controls::describeValue(MacAddress, QStringLiteral("当前硬件地址"));
     Label4 = Controls::label(this, QStringLiteral("Label4"), QStringLiteral("当前Vardo序号:"), {240, 2760, 1500, 300});
     VardoID = Controls::label(this, QStringLiteral("VardoID"), kNoKey, {1800, 2760, 3700, 300});
     Controls::setTextLook(VardoID, kRed);
+    Controls::describeValue(VardoID, QStringLiteral("当前Vardo序号"));
     VardoID->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Command1 = new QPushButton(QStringLiteral("点此购买Vardo"), this);
     Controls::place(Command1, QStringLiteral("Command1"), {240, 3300, 1800, 400});

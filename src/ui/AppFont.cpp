@@ -22,12 +22,17 @@ bool designedFont()
 #endif
 }
 
+// Elsewhere than Windows the receipt is drawn in faces that give every
+// character a glyph of its own. The Noto CJK faces share one glyph between an
+// ideograph and its Kangxi radical (金 U+91D1 and ⾦ U+2FA6): a PDF's text map,
+// which names each glyph by the first character that draws it, would then
+// name the radicals, and a PDF receipt could not be searched or copied.
 QString songTiFamily()
 {
 #ifdef Q_OS_WIN
     return QStringLiteral("宋体");
 #else
-    return QStringLiteral("Noto Serif CJK SC");
+    return QStringLiteral("AR PL UMing CN");
 #endif
 }
 
@@ -36,6 +41,6 @@ QString heiTiFamily()
 #ifdef Q_OS_WIN
     return QStringLiteral("黑体");
 #else
-    return QStringLiteral("Noto Sans CJK SC");
+    return QStringLiteral("WenQuanYi Zen Hei");
 #endif
 }

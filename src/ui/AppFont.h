@@ -11,7 +11,7 @@ void applyApplicationFont();
 // taller: a room whose text would not fit there is made wide enough for it.
 bool designedFont();
 
-// The receipt's fonts: 宋体 (serif) and 黑体 (sans) on Windows, Noto
-// Serif CJK SC and Noto Sans CJK SC elsewhere.
+// The receipt's fonts: 宋体 (serif) and 黑体 (sans) on Windows, AR PL UMing
+// CN and WenQuanYi Zen Hei elsewhere (fonts-arphic-uming, fonts-wqy-zenhei).
 QString songTiFamily();
 QString heiTiFamily();

@@ -14,6 +14,33 @@ QList<MessageBox::Record> g_records;
 std::function<void()> g_whileShown;
 int g_shown = 0;
 
+// A box shows at most this much of a text: a service's <msg> of a million
+// characters would otherwise take seconds to lay out into a box taller
+// than any screen. The rest is left out, marked by "…".
+constexpr qsizetype kShownCharacters = 2000;
+constexpr qsizetype kShownLines = 40;
+
+// What a box shows of text: CR LF pairs (and lone CRs) as line breaks, and no
+// more than the first kShownLines lines or kShownCharacters characters, a cut
+// text ending in "…".
+QString shownText(const QString &text)
+{
+    QString lines = text.left(kShownCharacters);
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    bool cut = text.size() > kShownCharacters;
+    qsizetype lineEnd = -1;
+    for (qsizetype line = 0; line < kShownLines; ++line) {
+        lineEnd = lines.indexOf(u'\n', lineEnd + 1);
+        if (lineEnd < 0)
+            break;
+    }
+    if (lineEnd >= 0) {
+        lines.truncate(lineEnd);
+        cut = true;
+    }
+    return cut ? lines + QStringLiteral("…") : lines;
+}
+
 MessageBox::Answer defaultAnswer(MessageBox::Buttons buttons)
 {
     return buttons == MessageBox::Ok ? MessageBox::AnswerOk : MessageBox::Yes;
@@ -56,8 +83,7 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Icon icon, const QString &t
                                               QMessageBox::Question};
     // Texts come from the service as they are: never read as markup, each
     // CR LF (or lone CR) a line break.
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QString lines = shownText(text);
     // On the heap, and deleted here: its parent is never unloaded while it runs
     // (unloading ends it first), and a box is never a stack object of a window.
     QPointer<QMessageBox> box = new QMessageBox(icons[icon], title, lines, QMessageBox::NoButton, parent);

@@ -1,5 +1,7 @@
 #include "ui/NestedLoops.h"
 
+#include "ui/FileTypeNames.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -93,6 +95,8 @@ bool isOpen(const QString &formName)
 QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filters)
 {
     auto *dialog = new QFileDialog(parent, caption, folder, filters);
+    static FileTypeNames typeNames;
+    dialog->setIconProvider(&typeNames);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     QString chosen;

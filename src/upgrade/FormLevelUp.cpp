@@ -65,12 +65,14 @@ FormLevelUp::FormLevelUp(AppContext &context, QWidget *owner)
     Controls::label(this, QStringLiteral("Label2"), QStringLiteral("升级费用"), {360, 3420, 1300, 300});
     Controls::label(this, QStringLiteral("Label3"), QStringLiteral("原价:"), {1700, 3420, 600, 300});
     LevelPrice = Controls::label(this, QStringLiteral("LevelPrice"), QStringLiteral("2000"), {2300, 3420, 900, 300});
+    Controls::describeValue(LevelPrice, QStringLiteral("原价"));
     QFont struck = LevelPrice->font();
     struck.setStrikeOut(true);
     LevelPrice->setFont(struck);
     Controls::label(this, QStringLiteral("Label4"), QStringLiteral("元"), {3200, 3420, 300, 300});
     Controls::label(this, QStringLiteral("Label5"), QStringLiteral("折后价:"), {3550, 3420, 800, 300});
     LevelActPrice = Controls::label(this, QStringLiteral("LevelActPrice"), QStringLiteral("999"), {4350, 3360, 1000, 400});
+    Controls::describeValue(LevelActPrice, QStringLiteral("折后价"));
     LevelActPrice->setStyleSheet(QStringLiteral("color: #ff0000; font-weight: bold; font-size: 12pt;"));
     Controls::label(this, QStringLiteral("Label6"), QStringLiteral("元"), {5350, 3420, 300, 300});
 
@@ -80,6 +82,7 @@ FormLevelUp::FormLevelUp(AppContext &context, QWidget *owner)
     CouPon->setPlaceholderText(CouponHint);
     CouPon->setValidator(new GbkValidator(CouPon));
     CouPon->setToolTip(QStringLiteral("升级折扣券"));
+    CouPon->setAccessibleName(CouPon->toolTip());
     CouPon->installEventFilter(this);
     HowGet = Controls::link(this, QStringLiteral("HowGet"), QStringLiteral("如何获取?"), {4500, 3960, 900, 300});
     Controls::setTextLook(HowGet, QColor(0, 0, 255), 9, true);
@@ -90,8 +93,10 @@ FormLevelUp::FormLevelUp(AppContext &context, QWidget *owner)
 
     Controls::label(this, QStringLiteral("Label8"), QStringLiteral("折扣券级别:"), {360, 4440, 1300, 300});
     ActType = Controls::label(this, QStringLiteral("ActType"), QStringLiteral("无"), {1700, 4440, 1200, 300});
+    Controls::describeValue(ActType, QStringLiteral("折扣券级别"));
     Controls::label(this, QStringLiteral("Label9"), QStringLiteral("折扣券状态:"), {3000, 4440, 1300, 300});
     ActStatus = Controls::label(this, QStringLiteral("ActStatus"), QStringLiteral("-"), {4350, 4440, 1200, 300});
+    Controls::describeValue(ActStatus, QStringLiteral("折扣券状态"));
 
     LevelSubmit = new QPushButton(QStringLiteral("立即升级"), this);
     Controls::place(LevelSubmit, QStringLiteral("LevelSubmit"), {1300, 5280, 1500, 480});

@@ -27,6 +27,8 @@
 #include "recharge/RechargePanel.h"
 #include "settings/FormConfig.h"
 #include "settings/FormVerifyCode.h"
+#include "settings/SecurityPage.h"
+#include "account/SmsCodeRow.h"
 #include "ui/AppFont.h"
 #include "upgrade/FormLevelUp.h"
 
@@ -156,6 +158,14 @@ QWidget *settingsPage(Client &client, QPushButton *FormConfig::*pageButton)
     return shown(dialog);
 }
 
+// The security page asking for the SMS code, as after a binding was ticked.
+QWidget *smsCode(Client &client)
+{
+    auto *dialog = static_cast<FormConfig *>(settingsPage(client, &FormConfig::Safe));
+    dialog->FrameSafe->Sms->setVisible(true);
+    return dialog;
+}
+
 // An order of the demo account's list that failed.
 QString failedOrderId(Client &client)
 {
@@ -277,6 +287,7 @@ const QList<std::pair<QString, Opener>> &windows()
         {QStringLiteral("FormTray"), about},
         {QStringLiteral("FormConfig 基本设置"), [](Client &client) { return settingsPage(client, &FormConfig::Basic); }},
         {QStringLiteral("FormConfig 安全设置"), [](Client &client) { return settingsPage(client, &FormConfig::Safe); }},
+        {QStringLiteral("FormConfig 短信验证"), smsCode},
         {QStringLiteral("FormConfig 界面设置"),
          [](Client &client) { return settingsPage(client, &FormConfig::Surface); }},
         {QStringLiteral("FormConfig 打印设置"),

@@ -5,12 +5,19 @@
 
 #include "EveryWindow.h"
 
+#include "settings/FormConfig.h"
 #include "ui/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTimer>
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
@@ -21,6 +28,7 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -144,6 +152,43 @@ QStringList unreadTexts(QWidget *window)
     return faults;
 }
 
+// The fields the agent types into or chooses in: line edits (not the one
+// inside a combo or spin box, which the box itself stands for), text boxes,
+// combo and spin boxes.
+bool isField(QWidget *widget)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        QWidget *parent = edit->parentWidget();
+        return !qobject_cast<QComboBox *>(parent) && !qobject_cast<QAbstractSpinBox *>(parent);
+    }
+    if (auto *rich = qobject_cast<QTextEdit *>(widget))
+        return !rich->isReadOnly();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(widget))
+        return !plain->isReadOnly();
+    return qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractSpinBox *>(widget);
+}
+
+// "ObjectName (Class) is named "..."" for every field whose name is missing or
+// is only the title of the group it sits in.
+QStringList unnamedFields(QWidget *window)
+{
+    QStringList faults;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || !isField(widget))
+            continue;
+        const QString name = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+        QStringList groupTitles;
+        for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *group = qobject_cast<QGroupBox *>(up))
+                groupTitles << group->title();
+        }
+        if (name.trimmed().isEmpty() || groupTitles.contains(name))
+            faults << QStringLiteral("%1 (%2) is named \"%3\"")
+                          .arg(widget->objectName(), widget->metaObject()->className(), name);
+    }
+    return faults;
+}
+
 } // namespace
 
 class TestAccessibleWindows : public QObject
@@ -156,6 +201,11 @@ private slots:
     void everyShownTextIsReadable_data();
     void everyShownTextIsReadable();
     void valueLabelFollowsItsValue();
+    void everyFieldIsNamed_data();
+    void everyFieldIsNamed();
+    void valuesReadWithTheirCaptions_data();
+    void valuesReadWithTheirCaptions();
+    void soundFileDialogReadsAsShown();
 
 private:
     std::unique_ptr<ServiceProcess> m_service;
@@ -208,6 +258,98 @@ void TestAccessibleWindows::valueLabelFollowsItsValue()
     QCOMPARE(count->text(), QStringLiteral("2"));
     QCOMPARE(node->text(QAccessible::Name), QStringLiteral("2"));
     QCOMPARE(node->text(QAccessible::Description), QStringLiteral("笔数"));
+}
+
+void TestAccessibleWindows::everyFieldIsNamed_data()
+{
+    everyShownTextIsReadable_data();
+}
+
+// Every field is named by its own caption or tool tip, never left to the title
+// of the group around it ("打印设置", "安全设置") or to its description.
+void TestAccessibleWindows::everyFieldIsNamed()
+{
+    QFETCH(QString, window);
+    EveryWindow windows(*m_service);
+    QWidget *opened = windows.open(window);
+    QVERIFY(opened && opened->isVisible());
+    const QStringList faults = unnamedFields(opened);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestAccessibleWindows::valuesReadWithTheirCaptions_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("upgrade: price") << "FormLevelUp" << "LevelPrice" << "原价";
+    QTest::newRow("upgrade: price after discount") << "FormLevelUp" << "LevelActPrice" << "折后价";
+    QTest::newRow("upgrade: coupon level") << "FormLevelUp" << "ActType" << "折扣券级别";
+    QTest::newRow("upgrade: coupon state") << "FormLevelUp" << "ActStatus" << "折扣券状态";
+    QTest::newRow("security: machine binding") << "FormConfig 安全设置" << "HardStatus" << "绑定硬件地址";
+    QTest::newRow("security: key binding") << "FormConfig 安全设置" << "VDStatus" << "绑定Vardo";
+    QTest::newRow("security: hardware address") << "FormConfig 安全设置" << "MacAddress" << "当前硬件地址";
+    QTest::newRow("security: key id") << "FormConfig 安全设置" << "VardoID" << "当前Vardo序号";
+    QTest::newRow("account: edition") << "FormMain 话费充值" << "UserLevel" << "等级";
+    QTest::newRow("account: balance") << "FormMain 话费充值" << "UserBalance" << "余额";
+}
+
+// A value is read as itself, its caption beside it: "2000, 原价", never a bare "2000".
+void TestAccessibleWindows::valuesReadWithTheirCaptions()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, caption);
+    EveryWindow windows(*m_service);
+    QWidget *opened = windows.open(window);
+    QVERIFY(opened);
+    auto *label = opened->findChild<QLabel *>(control);
+    QVERIFY2(label, qPrintable(control));
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(label);
+    QCOMPARE(node->text(QAccessible::Name), label->text());
+    QVERIFY2(node->text(QAccessible::Description).startsWith(caption),
+             qPrintable(node->text(QAccessible::Description)));
+}
+
+// The settings' sound file chooser: its type column names a folder in
+// Chinese, and each filter shows its patterns once.
+void TestAccessibleWindows::soundFileDialogReadsAsShown()
+{
+    EveryWindow windows(*m_service);
+    auto *dialog = static_cast<FormConfig *>(windows.open(QStringLiteral("FormConfig 基本设置")));
+    QVERIFY(dialog);
+    const QString folder = windows.client().folder.context.appFolder();
+    QVERIFY(QDir(folder).mkpath(QStringLiteral("sounds")));
+
+    QString folderType;
+    QStringList filters;
+    int ticks = 0;
+    QTimer answer;
+    answer.setInterval(50);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
+        auto *model = chooser->findChild<QFileSystemModel *>();
+        const QModelIndex sounds = model ? model->index(QDir(folder).filePath(QStringLiteral("sounds"))) : QModelIndex();
+        // The folder's details are read in the background: asked again until they are there.
+        if (folderType.isEmpty() && ++ticks < 100 && (!sounds.isValid() || sounds.siblingAtColumn(2).data().toString().isEmpty()))
+            return;
+        if (folderType.isEmpty()) {
+            folderType = sounds.siblingAtColumn(2).data().toString();
+            if (auto *types = chooser->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+                for (int i = 0; i < types->count(); ++i)
+                    filters << types->itemText(i);
+            }
+        }
+        chooser->reject();
+    });
+    answer.start();
+    dialog->Folder->click();
+    answer.stop();
+
+    QCOMPARE(folderType, QStringLiteral("文件夹"));
+    QCOMPARE(filters, (QStringList{QStringLiteral("所有音频文件 (*.wav *.mp3 *.wma)"), QStringLiteral("All Files (*)")}));
 }
 
 QTEST_MAIN(TestAccessibleWindows)

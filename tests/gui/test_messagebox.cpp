@@ -4,6 +4,8 @@
 #include "ui/MessageBox.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -16,6 +18,8 @@ class TestMessageBox : public QObject
 private slots:
     void serviceTextIsShownAsSent_data();
     void serviceTextIsShownAsSent();
+    void longTextIsCut_data();
+    void longTextIsCut();
 };
 
 void TestMessageBox::serviceTextIsShownAsSent_data()
@@ -53,6 +57,41 @@ void TestMessageBox::serviceTextIsShownAsSent()
 
     QCOMPARE(format, Qt::PlainText);
     QCOMPARE(labelText, shown);
+}
+
+void TestMessageBox::longTextIsCut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    const QString line = QStringLiteral("余额不足\r\n");
+    QTest::newRow("a million characters") << QString(1000000, u'x') << QString(2000, u'x') + QStringLiteral("…");
+    QTest::newRow("a thousand lines") << line.repeated(1000)
+                                      << QStringLiteral("余额不足\n").repeated(39) + QStringLiteral("余额不足…");
+    QTest::newRow("forty lines whole") << line.repeated(39) + QStringLiteral("余额不足")
+                                       << QStringLiteral("余额不足\n").repeated(39) + QStringLiteral("余额不足");
+}
+
+// A service's <msg> of any length gives a box that opens at once and fits the screen.
+void TestMessageBox::longTextIsCut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    MessageBox::setScripted(false);
+
+    QString labelText;
+    int height = 0;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        labelText = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->text();
+        height = box->height();
+        box->accept();
+    });
+    MessageBox::show(nullptr, MessageBox::Warning, QStringLiteral("警告"), text);
+
+    QCOMPARE(labelText, shown);
+    QVERIFY2(height <= QGuiApplication::primaryScreen()->availableGeometry().height(), qPrintable(QString::number(height)));
 }
 
 QTEST_MAIN(TestMessageBox)

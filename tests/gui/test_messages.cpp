@@ -22,6 +22,8 @@
 #include "ui/MessageBox.h"
 
 #include <QFrame>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMovie>
@@ -84,6 +86,8 @@ private slots:
 
     void promotionWindow();
     void brokenPromotionPicture();
+    void promotionPictureOnlyFromTheWeb_data();
+    void promotionPictureOnlyFromTheWeb();
 
 private:
     FormNotice &notice(Client &client);
@@ -670,6 +674,35 @@ void TestMessages::brokenPromotionPicture()
     form.ucAniGIF1->clicked();
     QVERIFY(client.folder.shell().opened.isEmpty());
     QVERIFY(!form.isVisible());
+}
+
+void TestMessages::promotionPictureOnlyFromTheWeb_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("file") << "file://";
+    QTest::newRow("file, capitals") << "FILE://";
+    QTest::newRow("resource") << "qrc:";
+}
+
+// The service names a picture on the agent's disk: it is not read or shown.
+void TestMessages::promotionPictureOnlyFromTheWeb()
+{
+    QFETCH(QString, scheme);
+    QTemporaryDir disk;
+    const QString picture = disk.filePath(QStringLiteral("private.png"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture));
+    const QString address = scheme == QLatin1String("qrc:") ? QStringLiteral("qrc:/pictures/detail.svg") : scheme + picture;
+
+    CannedHttpServer canned;
+    canned.serve(QStringLiteral("/api/sys/popwindow.asp"), "<imgurl>" + address.toUtf8() + "</imgurl>");
+    Client client(*m_service);
+    client.folder.setHosts(canned.host());
+    FormPop form(client.folder.context, nullptr);
+    QTRY_COMPARE(canned.requests().size(), 1);
+    QTest::qWait(200);
+    QVERIFY(!form.ucAniGIF1->movie());
 }
 
 QTEST_MAIN(TestMessages)

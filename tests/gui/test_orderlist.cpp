@@ -76,6 +76,7 @@ private slots:
     void noSecondPassAtOnce();
     void failureBalloon();
     void balloonGivesWayToWindows();
+    void balloonGivesWayToTheSearchPanel();
     void unansweredOrder();
     void menuEnabling();
     void doubleClickReorders();
@@ -591,6 +592,26 @@ void TestOrderListWindow::failureBalloon()
     QVERIFY(balloon->isVisible());
     QTest::mouseMove(view.viewport(), rowCentre(succeeded));
     QVERIFY(!balloon->isVisible());
+}
+
+// The 订单查询 panel opens where the balloon stands: the balloon goes, and it
+// never took the clicks meant for what lies under it.
+void TestOrderListWindow::balloonGivesWayToTheSearchPanel()
+{
+    Client client(*m_service);
+    FormMain &main = loggedIn(client);
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    main.orderList()->createBalloon();
+    FailureBalloon &balloon = *main.orderList()->balloon();
+    QVERIFY(balloon.windowFlags().testFlag(Qt::WindowTransparentForInput));
+    QVERIFY(!main.FrameSearch->isVisible());
+    balloon.showAt(main.FrameSearch->mapToGlobal(QPoint(20, 10)), QStringLiteral("失败原因:"), QStringLiteral("系统繁忙"));
+    QVERIFY(balloon.isVisible());
+    main.showOrderSearch();
+    QVERIFY(main.FrameSearch->isVisible());
+    QVERIFY(!balloon.isVisible());
 }
 
 // The balloon never covers another window: the order's details, the date

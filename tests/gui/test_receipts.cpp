@@ -12,6 +12,7 @@
 #include "receipts/FormPrint.h"
 #include "ui/MessageBox.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QPrinter>
@@ -77,9 +78,7 @@ QList<Word> pdfWords(const QString &pdf)
     QList<Word> words;
     const QString html = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
     for (const QRegularExpressionMatch &m : word.globalMatch(html)) {
-        // The CJK fonts share glyphs between ideographs and their radicals, which
-        // text extraction may give back; compatibility normalising undoes that.
-        words.append({m.captured(5).normalized(QString::NormalizationForm_KC), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+        words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
                                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
     }
     return words;
@@ -129,24 +128,26 @@ void checkPage(const QString &pdf, const QStringList &values)
         // Nothing runs off the paper's edges.
         QVERIFY2(word.box.left() >= 0 && word.box.right() <= 2745 / 20.0, qPrintable(word.text));
     }
-    QString rest = joined.join(QLatin1Char(' '));
+    // Text extraction splits a line where its script changes ("本系统由 Tovalu
+    // 提供技术支持"): texts are compared without blanks.
+    QString rest = joined.join(QString());
     for (const Expected &e : expected) {
+        const QString wanted = QString(e.text).remove(QLatin1Char(' '));
         // In reading order: each text comes after the one before.
-        const qsizetype at = rest.indexOf(e.text);
+        const qsizetype at = rest.indexOf(wanted);
         QVERIFY2(at >= 0, qPrintable(e.text + QStringLiteral(" not in order in: ") + joined.join(QLatin1Char(' '))));
-        rest = rest.mid(at + e.text.size());
+        rest = rest.mid(at + wanted.size());
 
-        const QString first = e.text.section(QLatin1Char(' '), 0, 0);
-        const QString last = e.text.section(QLatin1Char(' '), -1);
-        auto find = [&](const QString &text) {
-            for (const Word &word : words) {
-                if (word.text == text && qAbs(word.box.center().y() - e.centreY) < 4)
-                    return word.box;
-            }
-            return QRectF();
-        };
-        const QRectF left = find(first);
-        const QRectF right = find(last);
+        // Its first and last words at its height.
+        QRectF left, right;
+        for (const Word &word : words) {
+            if (qAbs(word.box.center().y() - e.centreY) >= 4)
+                continue;
+            if (left.isNull() && wanted.startsWith(word.text))
+                left = word.box;
+            if (wanted.endsWith(word.text))
+                right = word.box;
+        }
         QVERIFY2(!left.isNull() && !right.isNull(), qPrintable(e.text + QStringLiteral(" not at its height")));
         if (e.centreX == 0)
             QVERIFY2(qAbs(left.left() - 12) < 2, qPrintable(e.text));
@@ -175,7 +176,11 @@ private slots:
     void headerAndFooter();
     void printedLayout_data();
     void printedLayout();
+    void longValuesPrintWhole_data();
+    void longValuesPrintWhole();
+    void pdfTextNamesTheCharactersDrawn();
     void doubleClickPrintsAndStays();
+    void instructionInsideTheWindow();
     void noPreviewPrintsAndCloses();
     void failedPrint_data();
     void failedPrint();
@@ -298,6 +303,88 @@ void TestReceipts::printedLayout()
     checkPage(pdf.output, values);
 }
 
+void TestReceipts::longValuesPrintWhole_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("account");
+    const QString wow = QStringLiteral("wow@example.com$player01");
+    QTest::newRow("魔兽世界 account") << "魔兽世界" << wow;
+    // The longest account the service takes (120 characters) and its longest product name.
+    QTest::newRow("longest account") << "剑侠情缘网络版叁" << (wow + wow + wow + wow + wow).left(120);
+    QTest::newRow("long product, mobile") << "剑侠情缘网络版叁" << "13912345678";
+}
+
+// A value too long for one line of its room is printed whole, on the paper and
+// in its own row, in the preview as on paper: the longest shop texts the
+// settings take too.
+void TestReceipts::longValuesPrintWhole()
+{
+    QFETCH(QString, product);
+    QFETCH(QString, account);
+    ClientFolder folder;
+    PdfPrinter &pdf = printer(folder);
+    folder.set(IniKey::ShopName, QStringLiteral("上海浦东张江话费充值总店"));
+    folder.set(IniKey::ShopContact, QStringLiteral("本店地址上海浦东张江路一二三号"));
+    FormPrint receipt(folder.context, nullptr);
+    OrderRecord record = order();
+    record.operators = product;
+    record.account = account;
+    receipt.fill(record);
+    QVERIFY(receipt.printReceipt());
+
+    const QList<Word> words = pdfWords(pdf.output);
+    const QRectF page(0, 0, 2745 / 20.0, 3240 / 20.0);
+    // Each value's room: right of the captions, from just above its row down to the next row.
+    QStringList strays;
+    const auto valueIn = [&](int rowTop) {
+        const QRectF room(1140 / 20.0 - 1, (rowTop - 60) / 20.0 - 1, 1500 / 20.0 + 2, 480 / 20.0 + 1);
+        QString text;
+        for (const Word &word : words) {
+            if (word.box.center().x() > room.left() && word.box.center().y() > room.top()
+                && word.box.center().y() < room.bottom()) {
+                if (!room.contains(word.box))
+                    strays << word.text;
+                text += word.text;
+            }
+        }
+        return text;
+    };
+    QCOMPARE(valueIn(600), product);
+    QCOMPARE(valueIn(1080), account);
+    QVERIFY2(strays.isEmpty(), qPrintable(strays.join(u' ') + QStringLiteral(" run out of their rooms")));
+    QString all;
+    for (const Word &word : words) {
+        QVERIFY2(page.contains(word.box), qPrintable(word.text + QStringLiteral(" runs off the paper")));
+        all += word.text;
+    }
+    QVERIFY2(all.contains(QStringLiteral("上海浦东张江话费充值总店")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("本店地址上海浦东张江路一二三号")), qPrintable(all));
+
+    // The preview draws the same: each value within its label, whole.
+    for (QLabel *value : {receipt.PrintItem, receipt.PrintNum}) {
+        const QRect needed = QFontMetrics(value->font()).boundingRect(value->contentsRect(),
+                                                                      Qt::AlignCenter | Qt::TextWrapAnywhere, value->text());
+        QVERIFY2(value->contentsRect().contains(needed), qPrintable(value->text()));
+    }
+}
+
+// The PDF's text is the characters printed, so a PDF receipt can be searched
+// and copied: 金 is U+91D1, never the Kangxi radical ⾦ U+2FA6 drawn alike.
+void TestReceipts::pdfTextNamesTheCharactersDrawn()
+{
+    ClientFolder folder;
+    PdfPrinter &pdf = printer(folder);
+    folder.set(IniKey::ShopName, QStringLiteral("深圳福田电子城"));
+    FormPrint receipt(folder.context, nullptr);
+    QVERIFY(receipt.printReceipt());
+    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf.output, QStringLiteral("-")}));
+    for (const QString &expected : {QStringLiteral("充值金额:"), QStringLiteral("技术支持"), QStringLiteral("深圳福田电子城"),
+                                    QStringLiteral("充值产品:"), QStringLiteral("充值时间:")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
+    for (const QChar c : text)
+        QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(QStringLiteral("radical in: ") + text));
+}
+
 void TestReceipts::doubleClickPrintsAndStays()
 {
     ClientFolder folder;
@@ -317,6 +404,31 @@ void TestReceipts::doubleClickPrintsAndStays()
     QVERIFY(seen.contains(QStringLiteral("13912345678")));
     QCOMPARE(seen.mid(seen.indexOf(QStringLiteral("充值金额:")), 6),
              (QStringList{"充值金额:", "100", "元", "充值时间:", "12/13", "09:05"}));
+}
+
+// The caption's instruction, which a window manager may cut, is read whole
+// inside the window, below the paper; it is not printed, and a double click on
+// it prints.
+void TestReceipts::instructionInsideTheWindow()
+{
+    ClientFolder folder;
+    PdfPrinter &pdf = printer(folder);
+    auto *receipt = new FormPrint(folder.context, nullptr);
+    receipt->show();
+    QVERIFY(QTest::qWaitForWindowExposed(receipt));
+    QLabel *hint = receipt->findChild<QLabel *>(QStringLiteral("PrintHint"));
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("双击窗体打印"));
+    const QWidget *paper = receipt->findChild<QWidget *>(QStringLiteral("Paper"));
+    QVERIFY(hint->geometry().top() >= paper->geometry().bottom());
+    QVERIFY(receipt->rect().contains(hint->geometry()));
+    QVERIFY(QFontMetrics(hint->font()).horizontalAdvance(hint->text()) <= hint->width());
+
+    QTest::mouseDClick(hint, Qt::LeftButton, {}, hint->rect().center());
+    const QStringList printed = pdfTexts(pdf.output);
+    QVERIFY(printed.contains(QStringLiteral("充值产品:")));
+    QVERIFY2(!printed.join(QString()).contains(QStringLiteral("双击")), qPrintable(printed.join(u' ')));
+    receipt->close();
 }
 
 void TestReceipts::noPreviewPrintsAndCloses()

@@ -131,6 +131,7 @@ private slots:
     void batchChecks();
     void batchWaitsForOpenReply();
     void quittingMidBatch();
+    void batchEndsWithItsSession_data();
     void batchEndsWithItsSession();
     void repliesStayWithTheirSession();
     void quitQuestionTellsOfWaitingLines_data();
@@ -144,7 +145,7 @@ private:
     // stopped, so a further line goes out only when the test fires it.
     BatchQueue &confirmBatch(FormMain &main, const QStringList &numbers);
     // "切换帐号" from the tray, then a login as another account in the dialog.
-    void switchAccount(FormMain &main, const QString &loginName);
+    void switchAccount(FormMain &main, const QString &loginName, const QString &userId = QStringLiteral("10002"));
     Client &loggedIn(const QString &loginName = QStringLiteral("demo"));
     Submission &submission();
     QList<SentRequest> submits() { return sentTo(*m_service, QStringLiteral("/api/order/submit.asp")); }
@@ -652,7 +653,7 @@ BatchQueue &TestSubmission::confirmBatch(FormMain &main, const QStringList &numb
     return batch;
 }
 
-void TestSubmission::switchAccount(FormMain &main, const QString &loginName)
+void TestSubmission::switchAccount(FormMain &main, const QString &loginName, const QString &userId)
 {
     main.formTray()->MenuChange->trigger();
     auto *dialog = static_cast<FormLogin *>(openForm(QStringLiteral("FormLogin")));
@@ -660,21 +661,33 @@ void TestSubmission::switchAccount(FormMain &main, const QString &loginName)
     dialog->LoginName->setText(loginName);
     dialog->PassWord->setText(QStringLiteral("123456"));
     QTest::mouseClick(dialog->Command1, Qt::LeftButton);
-    QCOMPARE(m_client->session().SessionUserId, QStringLiteral("10002"));
+    QCOMPARE(m_client->session().SessionUserId, userId);
 }
 
-// A batch belongs to the session that confirmed it: once another account has
-// logged in, no further line goes out; the agent is told how many were not
-// sent, and they are back in the batch box.
+void TestSubmission::batchEndsWithItsSession_data()
+{
+    QTest::addColumn<QString>("loginName");
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("another account") << "13800138000" << "10002" << Submission::BatchLinesReturnedText;
+    QTest::newRow("the same account again") << "demo" << "10001" << Submission::BatchLinesReturnedAfterReloginText;
+}
+
+// A batch belongs to the session that confirmed it: once another login has
+// succeeded, no further line goes out; the agent is told how many were not
+// sent and whose login ended the batch, and they are back in the batch box.
 void TestSubmission::batchEndsWithItsSession()
 {
+    QFETCH(QString, loginName);
+    QFETCH(QString, userId);
+    QFETCH(QString, told);
     FormMain &main = mainWindow();
     const QString demoToken = token();
     const QStringList numbers{"13912345671", "13912345672", "13912345673", "13912345674", "13912345675"};
     BatchQueue &batch = confirmBatch(main, numbers);
     QTRY_COMPARE(submits().size(), 1);
 
-    switchAccount(main, QStringLiteral("13800138000"));
+    switchAccount(main, loginName, userId);
     MessageBox::clearRecords();
     QMetaObject::invokeMethod(batch.TimerBatch, "timeout");
     QMetaObject::invokeMethod(batch.TimerBatch, "timeout");
@@ -685,7 +698,7 @@ void TestSubmission::batchEndsWithItsSession()
     QCOMPARE(sent.size(), 1);
     QVERIFY(sent.first().query.startsWith(QStringLiteral("userid=10001&token=") + loggedSecret(demoToken)));
     QCOMPARE(MessageBox::records().size(), 1);
-    QCOMPARE(MessageBox::records().first().text, Submission::BatchLinesReturnedText.arg(4));
+    QCOMPARE(MessageBox::records().first().text, told.arg(4));
     BatchFrame &frame = *main.recharge().batch;
     QCOMPARE(frame.PlMobile->toPlainText(), numbers.mid(1).join(QLatin1Char('\n')));
     QCOMPARE(frame.CountNum->text(), QStringLiteral("4"));

@@ -9,13 +9,17 @@
 #include "recharge/AmountBox.h"
 #include "recharge/FormConFirm.h"
 #include "recharge/GameFrame.h"
+#include "recharge/NumberField.h"
 #include "recharge/PhoneCreditFrame.h"
 #include "recharge/QQFrame.h"
 #include "recharge/RechargePanel.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -68,7 +72,11 @@ private slots:
     void cleanupTestCase() { stopService(m_service); }
     void mainWindowFields_data();
     void mainWindowFields();
+    void mobileNumberAsPasted_data();
+    void mobileNumberAsPasted();
+    void fullWidthDigitsTyped();
     void phoneBookNumber();
+    void sellPrice_data();
     void sellPrice();
 
 private:
@@ -134,6 +142,40 @@ void TestTypingFilters::mainWindowFields()
     QCOMPARE(textOf(target), expected);
 }
 
+void TestTypingFilters::mobileNumberAsPasted_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("full-width digits") << QStringLiteral("１３９１２３４５６７８") << "13912345678";
+    QTest::newRow("the client's own grouping") << "139-1234-5678" << "13912345678";
+    QTest::newRow("grouped by blanks") << "139 1234 5678" << "13912345678";
+    QTest::newRow("landline") << "010-62345678" << "010-62345678";
+}
+
+// What the 充值号码 box holds after a paste is the number the service looks up.
+void TestTypingFilters::mobileNumberAsPasted()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+    Client client(*m_service);
+    PhoneCreditFrame &phone = *client.openLoggedIn().recharge().phone;
+    phone.Mobile->setFocus(Qt::OtherFocusReason);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(phone.Mobile, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(phone.Mobile->text(), expected);
+}
+
+// Full-width digits typed (an input method's full-width mode) are digits.
+void TestTypingFilters::fullWidthDigitsTyped()
+{
+    Client client(*m_service);
+    PhoneCreditFrame &phone = *client.openLoggedIn().recharge().phone;
+    phone.Mobile->setFocus(Qt::OtherFocusReason);
+    for (const QChar c : QStringLiteral("１３９１２３４５６７８"))
+        QTest::sendKeyEvent(QTest::Click, phone.Mobile, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(phone.Mobile->text(), QStringLiteral("13912345678"));
+}
+
 void TestTypingFilters::phoneBookNumber()
 {
     ClientFolder folder;
@@ -142,15 +184,45 @@ void TestTypingFilters::phoneBookNumber()
     QCOMPARE(book.Mobile->text(), QStringLiteral("010-623"));
 }
 
+void TestTypingFilters::sellPrice_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("price") << "49.5" << true;
+    QTest::newRow("whole yuan") << "50" << true;
+    QTest::newRow("below zero") << "-1" << false;
+    QTest::newRow("exponent") << "1e9" << false;
+    QTest::newRow("letters") << "5a1" << false;
+    QTest::newRow("two points") << "1.2.3" << false;
+    QTest::newRow("point alone") << "." << false;
+}
+
+// The sell price keeps what was typed; 确认 refuses what is not a price, saying why.
 void TestTypingFilters::sellPrice()
 {
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
     ClientFolder folder;
     FormConFirm dialog(folder.context, nullptr);
     dialog.fill(QStringLiteral("上海移动"), QStringLiteral("13912345678"), QStringLiteral("50 元"));
     dialog.show(); // the default sell price is written when the dialog first shows
     dialog.SellPrice->clear();
-    typeThroughWindow(dialog.SellPrice, QStringLiteral("5a1-.5x"));
-    QCOMPARE(dialog.SellPrice->text(), QStringLiteral("51.5"));
+    typeThroughWindow(dialog.SellPrice, typed);
+    QCOMPARE(dialog.SellPrice->text(), typed);
+
+    dialog.PassWord->setText(QStringLiteral("123456"));
+    MessageBox::clearRecords();
+    dialog.CommandOK->click();
+    QCOMPARE(folder.context.session.OrderConfirmed, taken);
+    QCOMPARE(dialog.SellPrice->text(), typed);
+    if (taken) {
+        QCOMPARE(folder.context.session.OrderSellPrice, typed);
+        QVERIFY(MessageBox::records().isEmpty());
+    } else {
+        QCOMPARE(MessageBox::records().size(), 1);
+        QCOMPARE(MessageBox::records().first().text, FormConFirm::SellPriceRefusedText);
+        QVERIFY(dialog.isVisible());
+    }
 }
 
 QTEST_MAIN(TestTypingFilters)

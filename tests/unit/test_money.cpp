@@ -51,6 +51,12 @@ void TestMoney::toText_data()
     QTest::newRow("point alone") << QStringLiteral(".") << 2 << QStringLiteral(".");
     QTest::newRow("infinity") << QStringLiteral("inf") << 2 << QStringLiteral("inf");
     QTest::newRow("too large") << QStringLiteral("99999999999999999999") << 2 << QStringLiteral("99999999999999999999");
+    QTest::newRow("largest held") << QStringLiteral("9223372036854.775807") << 6
+                                  << QStringLiteral("9223372036854.775807");
+    QTest::newRow("too large by its decimals") << QStringLiteral("9223372036854.9") << 2
+                                               << QStringLiteral("9223372036854.9");
+    QTest::newRow("too large below zero") << QStringLiteral("-9223372036854.775808") << 2
+                                          << QStringLiteral("-9223372036854.775808");
     QTest::newRow("empty") << QString() << 2 << QString();
 }
 

@@ -1,4 +1,4 @@
-// The rules of the recharge number fields: cleaning, the landline dash, the
+// The rules of the recharge number fields: cleaning, pasted phone numbers, the landline dash, the
 // lookup length, the big-number display, the typing filters, the batch box
 // and the purchase price in fen.
 
@@ -15,6 +15,8 @@ class TestNumberRules : public QObject
 private slots:
     void cleaning_data();
     void cleaning();
+    void phoneNumber_data();
+    void phoneNumber();
     void landlineDash_data();
     void landlineDash();
     void lookupLength_data();
@@ -43,6 +45,28 @@ void TestNumberRules::cleaning()
     QFETCH(QString, text);
     QFETCH(QString, cleaned);
     QCOMPARE(NumberRules::cleaned(text), cleaned);
+}
+
+void TestNumberRules::phoneNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("full-width digits") << QStringLiteral("１３９１２３４５６７８") << "13912345678";
+    QTest::newRow("grouped with dashes") << "139-1234-5678" << "13912345678";
+    QTest::newRow("grouped with blanks") << "139 1234 5678" << "13912345678";
+    QTest::newRow("full-width, grouped") << QStringLiteral("１３９－１２３４－５６７８") << "13912345678";
+    QTest::newRow("landline keeps its dash") << "010-62345678" << "010-62345678";
+    QTest::newRow("full-width landline") << QStringLiteral("０１０－６２３４５６７８") << "010-62345678";
+    QTest::newRow("partly typed mobile") << "139-1234" << "139-1234";
+    QTest::newRow("twelve digits kept") << "139-1234-56789" << "139-1234-56789";
+    QTest::newRow("letters kept") << "1a9-1234-5678" << "1a9-1234-5678";
+}
+
+void TestNumberRules::phoneNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, number);
+    QCOMPARE(phoneNumberText(text), number);
 }
 
 void TestNumberRules::landlineDash_data()

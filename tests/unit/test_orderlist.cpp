@@ -22,6 +22,7 @@ private slots:
     void requestByDay();
     void readsAReply_data();
     void readsAReply();
+    void readsNoMoreThanAPage();
     void cellColours();
     void findsRowsByOrderNumber();
 };
@@ -140,6 +141,21 @@ void TestOrderList::readsAReply()
     QFETCH(QString, reply);
     QFETCH(QList<OrderListModel::Row>, rows);
     QCOMPARE(OrderListLoad::readReply(reply), rows);
+}
+
+// A reply of bare records, far more than were asked for, gives one page of rows.
+void TestOrderList::readsNoMoreThanAPage()
+{
+    const QString reply = QStringLiteral("<status>0</status>") + QStringLiteral("<order>").repeated(300000);
+    const QList<OrderListModel::Row> rows = OrderListLoad::readReply(reply);
+    QCOMPARE(rows.size(), OrderListLoad::PageSize);
+    const QString full = QStringLiteral("<order><orderid>%1</orderid></order>");
+    QString numbered;
+    for (int i = 0; i < OrderListLoad::PageSize + 1; ++i)
+        numbered += full.arg(i);
+    const QList<OrderListModel::Row> page = OrderListLoad::readReply(numbered);
+    QCOMPARE(page.size(), OrderListLoad::PageSize);
+    QCOMPARE(page.last().at(OrderListModel::OrderId), QString::number(OrderListLoad::PageSize - 1));
 }
 
 void TestOrderList::cellColours()

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStringEncoder>
 #include <QTest>
 
 using Entries = QList<PhoneEntry>;
@@ -32,6 +33,8 @@ private slots:
     void cleaning();
     void importLines_data();
     void importLines();
+    void importEncodings_data();
+    void importEncodings();
 
 private:
     QString path() const { return m_dir.filePath(QStringLiteral("pb.db")); }
@@ -218,6 +221,44 @@ void TestPhoneBook::importLines()
     // Whatever came in reads back from pb.db as it went in.
     QVERIFY(PhoneBookFile::write(path(), import.taken));
     QCOMPARE(PhoneBookFile::read(path()), import.taken);
+}
+
+void TestPhoneBook::importEncodings_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Entries>("taken");
+    QTest::addColumn<QList<int>>("unreadable");
+
+    const QString book = QStringLiteral("张三 13800000000\r\n李四,13900000000\r\n");
+    const Entries both{{"张三", "13800000000"}, {"李四", "13900000000"}};
+    const auto utf16 = [](const QString &text, QStringConverter::Encoding encoding) {
+        return QByteArray(QStringEncoder(encoding, QStringEncoder::Flag::WriteBom).encode(text));
+    };
+    QTest::newRow("UTF-16 little endian (Notepad's Unicode)") << utf16(book, QStringConverter::Utf16LE) << both
+                                                             << QList<int>();
+    QTest::newRow("UTF-16 big endian") << utf16(book, QStringConverter::Utf16BE) << both << QList<int>();
+    QTest::newRow("UTF-8 with a stray byte")
+        << QStringLiteral("张三 13800000000\n").toUtf8() + "\xE6\x9D 13700000000\n"
+               + QStringLiteral("李四,13900000000\n").toUtf8()
+        << both << QList<int>{2};
+    QTest::newRow("UTF-8 with its mark and a stray byte")
+        << QByteArray("\xEF\xBB\xBF") + "a\xFF 1\n" + QStringLiteral("张三 13800000000\n").toUtf8()
+        << Entries{{"张三", "13800000000"}} << QList<int>{1};
+    QTest::newRow("GBK stays GBK") << Gbk::encode(book) << both << QList<int>();
+}
+
+// Files as Windows editors save them: every readable line comes in, and the
+// lines that could not be read are named.
+void TestPhoneBook::importEncodings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Entries, taken);
+    QFETCH(QList<int>, unreadable);
+
+    const auto import = PhoneBookRules::importLines(file, 0);
+    QCOMPARE(import.taken, taken);
+    QCOMPARE(import.unreadableLines, unreadable);
+    QVERIFY(!import.formatError);
 }
 
 QTEST_GUILESS_MAIN(TestPhoneBook)
