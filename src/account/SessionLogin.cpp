@@ -94,8 +94,12 @@ QString SessionLogin::runLogin(const QString &loginName, const QString &password
         return tag(reply, "msg");
 
     Session &session = m_context.session;
+    const QString previousAccount = session.SessionUserId;
     readInto(reply, "userid", session.SessionUserId);
     readInto(reply, "token", session.SessionToken);
+    // A remembered transaction password belongs to the account that entered it.
+    if (session.SessionUserId != previousAccount)
+        session.forgetPayPass();
 
     if (const auto serviceTime = LoginRules::parseServiceTime(tag(reply, "systime"))) {
         if (LoginRules::clockOffBeyondSixHours(*serviceTime, Clock::now())) {

@@ -27,6 +27,8 @@ public:
     virtual void removeOrder(const QString &orderId) = 0;
     // ... and lets the order poll run at its next tick.
     virtual void pollAtNextTick() = 0;
+    // The order's row is in the list, still waiting for its outcome.
+    virtual bool awaitsOutcome(const QString &orderId) const = 0;
 };
 
 struct OrderListUpdates::Nobody : OrderListUpdates
@@ -36,4 +38,5 @@ struct OrderListUpdates::Nobody : OrderListUpdates
     void acceptOrder(const QString &, const std::optional<QString> &, const std::optional<QString> &) override {}
     void removeOrder(const QString &) override {}
     void pollAtNextTick() override {}
+    bool awaitsOutcome(const QString &) const override { return false; }
 };

@@ -13,7 +13,8 @@ struct SessionKey
 };
 
 // The session identity and account values from the last successful login,
-// plus the results of the last confirmation dialog. Overwritten, never cleared.
+// plus the results of the last confirmation dialog. Overwritten, never
+// cleared, but for the transaction password when another account logs in.
 struct Session
 {
     QString SessionUserId; // empty: nobody is logged in
@@ -31,4 +32,9 @@ struct Session
 
     bool loggedIn() const { return !SessionUserId.isEmpty(); }
     SessionKey key() const { return {SessionUserId, SessionToken}; }
+    void forgetPayPass()
+    {
+        PayPass.clear();
+        RememberPass = false;
+    }
 };

@@ -65,6 +65,12 @@ void OrderList::pollAtNextTick()
     m_poll->OrderPollTicks = 1;
 }
 
+bool OrderList::awaitsOutcome(const QString &orderId) const
+{
+    const int row = m_model->findOrder(orderId);
+    return row >= 0 && OrderStatus::isPending(m_model->cell(row, OrderListModel::Status));
+}
+
 void OrderList::buildMenu(QWidget *owner)
 {
     mnuTable = new QMenu(QStringLiteral("表格相关(&T)"), owner);
@@ -136,7 +142,13 @@ void OrderList::LoadOrderList(const QString &number, const QString &day)
         return;
     if (m_balloon)
         m_balloon->hide();
-    m_model->replaceAll(OrderListLoad::readReply(reply));
+    // The orders submitted after this load was asked keep their rows, their
+    // answer and their poll; an order the load holds takes the service's row.
+    QList<OrderListModel::Row> rows = OrderListLoad::readReply(reply);
+    for (const OrderListModel::Row &row : std::as_const(rows))
+        m_submittedSince.remove(row[OrderListModel::OrderId]);
+    m_submittedSince.removeIf([load](const auto &order) { return order.value() < load; });
+    m_model->replaceKeeping(std::move(rows), QSet<QString>(m_submittedSince.keyBegin(), m_submittedSince.keyEnd()));
     m_view->viewport()->update();
 }
 
@@ -151,6 +163,7 @@ void OrderList::addSubmittedOrder(const OrderRecord &order)
     row[OrderListModel::Time] = ListTime::monthDayTime(Clock::now());
     row[OrderListModel::TranId] = order.tranid;
     m_model->insertTop(row);
+    m_submittedSince.insert(order.orderid, m_loadsStarted);
 }
 
 void OrderList::acceptOrder(const QString &orderId, const std::optional<QString> &operatorText,
@@ -167,6 +180,7 @@ void OrderList::acceptOrder(const QString &orderId, const std::optional<QString>
 
 void OrderList::removeOrder(const QString &orderId)
 {
+    m_submittedSince.remove(orderId);
     const int row = m_model->findOrder(orderId);
     if (row >= 0)
         m_model->removeOrder(row);

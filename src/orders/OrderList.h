@@ -2,6 +2,7 @@
 
 #include "core/OrderListUpdates.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <optional>
@@ -34,7 +35,9 @@ public:
     void createBalloon();
 
     // Replaces the whole list with the orders of one day ("" = yesterday and
-    // today) for one URL-encoded number ("" = all). A failed request leaves it empty.
+    // today) for one URL-encoded number ("" = all). A failed request leaves it
+    // empty, but for the orders submitted while it was on its way: they keep
+    // their rows until a load that knows them.
     void LoadOrderList(const QString &number, const QString &day) override;
 
     // OrderListUpdates
@@ -43,6 +46,7 @@ public:
                      const std::optional<QString> &tranId) override;
     void removeOrder(const QString &orderId) override;
     void pollAtNextTick() override;
+    bool awaitsOutcome(const QString &orderId) const override;
 
     OrderListView *view() const { return m_view; }
     OrderListModel *model() const { return m_model; }
@@ -80,4 +84,7 @@ private:
     FailureBalloon *m_balloon = nullptr;
     // Counts the loads started, so that only the latest one fills the list.
     quint64 m_loadsStarted = 0;
+    // The orders submitted here that no load has shown yet, each with the
+    // count of loads started when it was submitted.
+    QHash<QString, quint64> m_submittedSince;
 };

@@ -3,7 +3,6 @@
 #include "core/ListTime.h"
 #include "orders/OrderStatus.h"
 
-#include <QSet>
 
 namespace {
 
@@ -131,6 +130,20 @@ void OrderListModel::replaceAll(QList<Row> rows)
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
+}
+
+void OrderListModel::replaceKeeping(QList<Row> rows, const QSet<QString> &keep)
+{
+    QSet<QString> loaded;
+    for (const Row &row : rows)
+        loaded.insert(row[OrderId]);
+    QList<Row> kept;
+    for (const Row &row : std::as_const(m_rows)) {
+        if (keep.contains(row[OrderId]) && !loaded.contains(row[OrderId]))
+            kept.append(row);
+    }
+    kept.append(std::move(rows));
+    replaceAll(std::move(kept));
 }
 
 void OrderListModel::insertTop(const Row &row)

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
+#include <QSet>
 
 #include <array>
 #include <span>
@@ -45,6 +46,11 @@ public:
     QStringList pendingOrders() const;
 
     void replaceAll(QList<Row> rows);
+    // Replaces the rows with those of a load, but the rows of these orders
+    // that the load does not hold stay on top, in their order: a load cannot
+    // know an order submitted after it was asked. An order it does hold has
+    // the load's row.
+    void replaceKeeping(QList<Row> rows, const QSet<QString> &keep);
     void insertTop(const Row &row);
     void removeOrder(int row);
 

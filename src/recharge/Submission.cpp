@@ -3,6 +3,7 @@
 #include "account/MachineIdentity.h"
 #include "core/AppContext.h"
 #include "core/Clock.h"
+#include "core/ListTime.h"
 #include "net/Down.h"
 #include "recharge/BatchQueue.h"
 #include "recharge/FormConFirm.h"
@@ -135,9 +136,11 @@ bool Submission::submitGame(const GameOrder &order)
 
 bool Submission::confirmAndSend(SubmitRequest request, OrderRecord row, const QString &shownAccount)
 {
+    QPointer<Submission> alive(this);
+    if (!goOnDespiteUnconfirmed(request, shownAccount) || !alive)
+        return false;
     request.orderId = MakeOrderId();
     request.mac = HardwareAddress(*m_context.machine);
-    QPointer<Submission> alive(this);
     if (!confirm(row.operators, shownAccount, request.amount + kYuan) || !alive)
         return false;
     request.payPass = m_context.session.PayPass;
@@ -145,6 +148,39 @@ bool Submission::confirmAndSend(SubmitRequest request, OrderRecord row, const QS
     row.seprice = request.sellPrice;
     send(request, row);
     return true;
+}
+
+bool Submission::goOnDespiteUnconfirmed(const SubmitRequest &request, const QString &shownAccount)
+{
+    // An order the poll has settled, or that has left the list, is not asked about.
+    m_unconfirmed.removeIf([this](const auto &order) { return !m_context.orderList->awaitsOutcome(order.key()); });
+    const Unconfirmed *earlier = nullptr;
+    for (const Unconfirmed &order : std::as_const(m_unconfirmed)) {
+        if (order.account == request.account && order.amount == request.amount
+            && (!earlier || order.sent > earlier->sent))
+            earlier = &order;
+    }
+    if (!earlier)
+        return true;
+    const QString question =
+        UnconfirmedQuestion.arg(ListTime::monthDayTime(earlier->sent), shownAccount, request.amount + kYuan);
+    return MessageBox::show(m_owner, MessageBox::Question, QStringLiteral("提示"), question, MessageBox::YesNo)
+        == MessageBox::Yes;
+}
+
+bool Submission::goOnDespiteRepeats(const QList<SubmitRequest> &lines)
+{
+    QStringList numbers;
+    for (const SubmitRequest &line : lines)
+        numbers << line.account;
+    QStringList named;
+    for (const auto &[number, times] : repeatedNumbers(numbers))
+        named << QStringLiteral("%1(%2次)").arg(number).arg(times);
+    if (named.isEmpty())
+        return true;
+    return MessageBox::show(m_owner, MessageBox::Question, QStringLiteral("提示"),
+                            RepeatedNumbersQuestion.arg(named.join(QStringLiteral("、"))), MessageBox::YesNo)
+        == MessageBox::Yes;
 }
 
 bool Submission::confirm(const QString &type, const QString &account, const QString &amount)
@@ -193,6 +229,8 @@ bool Submission::submitBatch(const BatchOrder &order)
     }
 
     QPointer<Submission> alive(this);
+    if (!goOnDespiteRepeats(requests) || !alive)
+        return false;
     if (balanceBelow(account.balance, order.sum)) {
         const auto answer = MessageBox::show(m_owner, MessageBox::Question, QStringLiteral("提示"),
                                              QStringLiteral("账户余额可能不足,是否仍然要进行充值?"),
@@ -221,6 +259,7 @@ void Submission::send(const SubmitRequest &request, const OrderRecord &shown)
     m_context.orderList->addSubmittedOrder(row);
     m_sent.insert(request.orderId,
                   {m_context.session.key(), request.account, m_context.balance->balanceRequestStarted()});
+    m_unconfirmed.insert(request.orderId, {request.account, request.amount, Clock::now()});
     m_down.AsyncDown(submitUrl(m_context.api, request), request.orderId);
 }
 
@@ -231,6 +270,8 @@ void Submission::onReply(const QString &text, const QString &key)
         return;
     const SubmitReplies::SentOrder order = *sent;
     m_sent.erase(sent);
+    if (SubmitReplies::isAnswer(text))
+        m_unconfirmed.remove(key);
     m_replies->HandleSubmitReply(text, key, order);
 }
 

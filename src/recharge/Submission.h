@@ -4,6 +4,7 @@
 #include "recharge/SubmitReplies.h"
 #include "recharge/SubmitRequest.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -75,6 +76,14 @@ public:
     std::function<void()> clearBatchBox;
     std::function<void(const QStringList &numbers)> returnBatchLines;
 
+    // Before a second order of a number and amount whose first has no answer yet.
+    static inline const QString UnconfirmedQuestion =
+        QStringLiteral("%1 提交的订单(号码 %2,%3)还没有确认结果,可能已经充值。\r\n"
+                       "请先在订单列表中查看它的状态。是否仍然要再充值一次?");
+    // Before the confirmation of a batch that holds a number more than once.
+    static inline const QString RepeatedNumbersQuestion =
+        QStringLiteral("批量充值中有重复的号码,每一行都会充值一次:\r\n%1\r\n\r\n是否仍然要提交?");
+
     static inline const QString BatchLinesReturnedText =
         QStringLiteral("已登录其他帐号,批量充值还有%1个号码没有提交,这些号码已放回批量充值框。");
     // The same account logged in again: its earlier session, which confirmed the batch, has ended.
@@ -99,6 +108,11 @@ private:
     // Confirms and sends a single order; request and row are filled but for
     // the order number, the identity and the confirmed values.
     bool confirmAndSend(SubmitRequest request, OrderRecord row, const QString &shownAccount);
+    // True when no earlier order of this number and amount is unconfirmed, or
+    // the agent chose to go on after being asked.
+    bool goOnDespiteUnconfirmed(const SubmitRequest &request, const QString &shownAccount);
+    // True when no number of the batch repeats, or the agent chose to go on.
+    bool goOnDespiteRepeats(const QList<SubmitRequest> &lines);
     void send(const SubmitRequest &request, const OrderRecord &row);
     void onReply(const QString &text, const QString &key);
     void onBatchAbandoned(const QList<SubmitRequest> &lines, bool sameAccount);
@@ -110,4 +124,13 @@ private:
     BatchQueue *m_batch;
     // Orders sent and not answered yet: the download control carries other keys too.
     QHash<QString, SubmitReplies::SentOrder> m_sent;
+    // Orders sent whose answer has not said what became of them (none came
+    // yet, or one without a status), by order number.
+    struct Unconfirmed
+    {
+        QString account;
+        QString amount;
+        QDateTime sent;
+    };
+    QHash<QString, Unconfirmed> m_unconfirmed;
 };

@@ -129,6 +129,19 @@ int firstInvalidBatchLine(const QStringList &lines)
     return -1;
 }
 
+QList<std::pair<QString, int>> repeatedNumbers(const QStringList &numbers)
+{
+    QList<std::pair<QString, int>> repeated;
+    for (int i = 0; i < numbers.size(); ++i) {
+        const QString &number = numbers.at(i);
+        if (numbers.indexOf(number) != i)
+            continue;
+        if (const int times = int(numbers.count(number)); times > 1)
+            repeated.append({number, times});
+    }
+    return repeated;
+}
+
 QString withLandlineDash(const QString &number)
 {
     if (!number.startsWith(QLatin1Char('0')) || number.contains(QLatin1Char('-')))

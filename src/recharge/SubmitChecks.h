@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // The checks a "立即充值" click makes before it prepares an order. Each
 // returns the message of the first check that fails, "" when all pass.
 
@@ -75,6 +77,9 @@ QStringList batchLines(QString text);
 // The index of the first line that is not a number of 11 to 13 characters
 // (dashes allowed), or -1.
 int firstInvalidBatchLine(const QStringList &lines);
+// The numbers found more than once, in the order they first appear, each
+// with how often it appears.
+QList<std::pair<QString, int>> repeatedNumbers(const QStringList &numbers);
 // A landline of the batch written without its dash gets it: after the area
 // code "01x"/"02x", else after four digits.
 QString withLandlineDash(const QString &number);

@@ -40,6 +40,13 @@ void SubmitReplies::HandleSubmitReply(const QString &httpRet, const QString &Sig
     emit idle();
 }
 
+bool SubmitReplies::isAnswer(const QString &reply)
+{
+    bool isNumber = false;
+    TagValue(reply, QStringLiteral("status")).value_or(QString()).trimmed().toInt(&isNumber);
+    return isNumber;
+}
+
 bool SubmitReplies::stillSession(const SentOrder &order) const
 {
     return order.session == m_context.session.key();
@@ -53,11 +60,9 @@ void SubmitReplies::handle(const Reply &answer)
     QPointer<SubmitReplies> alive(this);
     const auto carryOn = [&] { return alive && stillSession(answer.order); };
     const QString &reply = answer.text;
-    const auto statusText = TagValue(reply, QStringLiteral("status"));
-    bool isNumber = false;
-    const int status = statusText ? statusText->trimmed().toInt(&isNumber) : 0;
+    const int status = tag(reply, "status").trimmed().toInt();
 
-    if (!isNumber) {
+    if (!isAnswer(reply)) {
         // No answer, or none that can be read: the order may or may not have
         // been placed. The row stays for the poll to settle.
         MessageBox::warning(m_owner, UnansweredText.arg(answer.order.account));

@@ -38,6 +38,10 @@ public:
 
     void HandleSubmitReply(const QString &httpRet, const QString &Sign, const SentOrder &order);
 
+    // The reply says what became of the order: it has a status, whatever it
+    // is. Otherwise nobody knows whether the order was placed.
+    static bool isAnswer(const QString &reply);
+
     // A reply is being handled (a message box may be open).
     bool busy() const { return m_handling; }
 

@@ -87,6 +87,10 @@ struct MainWindowRoles : WindowOpener, OrderListUpdates, AccountBalance, Recharg
     }
     void removeOrder(const QString &orderId) override { if (main) main->orderList()->removeOrder(orderId); }
     void pollAtNextTick() override { if (main) main->orderList()->pollAtNextTick(); }
+    bool awaitsOutcome(const QString &orderId) const override
+    {
+        return main && main->orderList()->awaitsOutcome(orderId);
+    }
 
     QString balanceText() const override { return main ? main->accountPanel().balanceText() : QString(); }
     QString accountName() const override { return main ? main->accountPanel().accountName() : QString(); }

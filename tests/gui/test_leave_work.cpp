@@ -118,6 +118,8 @@ private slots:
     void clickActsOnceAfterTheWork_data();
     void clickActsOnceAfterTheWork();
     void keysTypedDuringTheWorkActAfterIt();
+    void secondPressDuringTheWorkOpensNoSecondConfirmation_data();
+    void secondPressDuringTheWorkOpensNoSecondConfirmation();
     void aMessageBoxDropsTheClick();
 
 private:
@@ -236,6 +238,42 @@ void TestLeaveWork::keysTypedDuringTheWorkActAfterIt()
     QTest::keyClick(window, Qt::Key_Tab);
     QTRY_COMPARE(confirmation.opened, 1);
     QCOMPARE(confirmation.account, QStringLiteral("139-1234-5678"));
+    QVERIFY2(MessageBox::records().isEmpty(), qPrintable(messages().join(u'|')));
+}
+
+void TestLeaveWork::secondPressDuringTheWorkOpensNoSecondConfirmation_data()
+{
+    QTest::addColumn<QList<QEvent::Type>>("behind");
+    const auto press = QEvent::MouseButtonPress, release = QEvent::MouseButtonRelease;
+    QTest::newRow("two clicks") << QList<QEvent::Type>{press, release};
+    QTest::newRow("three clicks") << QList<QEvent::Type>{press, release, press, release};
+}
+
+// 立即充值 clicked twice or more while the number is being looked up: the
+// first click opens 充值确认; the presses held behind it open no second one
+// once it is closed, as with a number already looked up.
+void TestLeaveWork::secondPressDuringTheWorkOpensNoSecondConfirmation()
+{
+    QFETCH(QList<QEvent::Type>, behind);
+    Client client(*m_service);
+    PhoneCreditFrame &phone = *mainWindow(client).phone;
+    phone.Mobile->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(phone.Mobile, QStringLiteral("13912345678"));
+    slowDown("/api/item/mbdetail.asp");
+    ConfirmationWatch confirmation;
+    QWindow *window = phone.window()->windowHandle();
+    const QPoint at = centreInWindow(phone.CommandMb);
+    clickDuringWork(phone.CommandMb, [window, at, behind] {
+        for (const QEvent::Type type : behind) {
+            if (type == QEvent::MouseButtonRelease)
+                QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+            else
+                QTest::mousePress(window, Qt::LeftButton, {}, at);
+        }
+    });
+    QTRY_COMPARE(confirmation.opened, 1);
+    QTest::qWait(300);
+    QCOMPARE(confirmation.opened, 1);
     QVERIFY2(MessageBox::records().isEmpty(), qPrintable(messages().join(u'|')));
 }
 
