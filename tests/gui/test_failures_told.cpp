@@ -190,7 +190,7 @@ void TestFailuresTold::loginAgainKeepsPolling()
     m_client->session().SessionToken = QStringLiteral("ended");
     MessageBox::setNextAnswer(MessageBox::No);
     pass(main);
-    QCOMPARE(texts().last(), EndedSession::LoginQuestion);
+    QCOMPARE(texts(), QStringList(EndedSession::LoginQuestion));
 
     QCOMPARE(main.login()->Login(QStringLiteral("demo"), DemoPasswordHash), QStringLiteral("0"));
     m_service->admin(QStringLiteral("orders/settle"));
