@@ -252,6 +252,10 @@ void AccountPanel::RefreshBalance()
     // Another login meanwhile: this balance is not the account's on show.
     if (!alive || m_context.session.key() != session)
         return;
+    if (isSessionRefused(reply)) {
+        m_context.endedSession.report(session);
+        return;
+    }
     if (const auto balance = TagValue(reply, QStringLiteral("balance")))
         showBalance(*balance, request);
 }

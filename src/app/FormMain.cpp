@@ -39,6 +39,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
@@ -176,11 +177,14 @@ void FormMain::buildRegions()
     m_panel = new AccountPanel(m_context, *Down1, m_recharge->FrameCZ[0], this);
 
     FrameUpdate = new QFrame(this);
-    Controls::place(FrameUpdate, QStringLiteral("FrameUpdate"), {720, 3240, 3300, 600});
+    Controls::place(FrameUpdate, QStringLiteral("FrameUpdate"), {720, 3240, 3300, 900});
     FrameUpdate->setFrameShape(QFrame::StyledPanel);
     LabelUpdate = Controls::label(FrameUpdate, QStringLiteral("LabelUpdate"),
-                                  QStringLiteral("升级程序正在更新,请稍等片刻..."), {150, 150, 3000, 300});
+                                  QStringLiteral("升级程序正在更新,请稍等片刻..."), {150, 120, 3000, 300});
     LabelUpdate->setAlignment(Qt::AlignCenter);
+    ProgressUpdate = new QProgressBar(FrameUpdate);
+    Controls::place(ProgressUpdate, QStringLiteral("ProgressUpdate"), {150, 480, 3000, 270});
+    ProgressUpdate->setAccessibleName(QStringLiteral("升级进度"));
     FrameUpdate->hide();
 
     buildOrderList();
@@ -303,8 +307,42 @@ void FormMain::enableRechargeFrames()
 void FormMain::setUpdating(bool busy)
 {
     setEnabled(!busy);
+    // Nothing has come yet: the bar moves without telling how far.
+    ProgressUpdate->setRange(0, 0);
     FrameUpdate->setVisible(busy);
     FrameUpdate->raise();
+}
+
+void FormMain::showUpdateProgress(qint64 received, qint64 total)
+{
+    if (total <= 0) {
+        ProgressUpdate->setRange(0, 0);
+        return;
+    }
+    // In thousandths, so a file of any size fits the bar's whole numbers.
+    ProgressUpdate->setRange(0, 1000);
+    ProgressUpdate->setValue(int(qBound(qint64(0), received * 1000 / total, qint64(1000))));
+}
+
+void FormMain::whenOrdersSettled(std::function<void()> install)
+{
+    const auto settled = [this] {
+        return !m_submission->batch().running() && !m_submission->replies().busy() && Down1->outstandingReads() == 0;
+    };
+    if (settled()) {
+        install();
+        return;
+    }
+    auto *wait = new QTimer(this);
+    wait->setInterval(250);
+    connect(wait, &QTimer::timeout, this, [wait, settled, install = std::move(install)] {
+        if (!settled())
+            return;
+        wait->stop();
+        wait->deleteLater();
+        install();
+    });
+    wait->start();
 }
 
 void FormMain::closeAllWindows()

@@ -19,6 +19,7 @@ class ServicePanel;
 class Submission;
 class QFrame;
 class QLabel;
+class QProgressBar;
 class QTimer;
 class QToolButton;
 class RechargePanel;
@@ -69,6 +70,8 @@ public:
     // UpdateHost
     Down &updateDownloader() override { return *Down1; }
     void setUpdating(bool busy) override;
+    void showUpdateProgress(qint64 received, qint64 total) override;
+    void whenOrdersSettled(std::function<void()> install) override;
     void closeAllWindows() override;
 
     // WindowOpener
@@ -85,6 +88,7 @@ public:
 
     QFrame *FrameUpdate;
     QLabel *LabelUpdate;
+    QProgressBar *ProgressUpdate;
     QFrame *FrameList;
     OrderListView *ListView1;
     QFrame *FrameSearch;

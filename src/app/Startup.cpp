@@ -88,6 +88,20 @@ void Startup::setUpdating(bool busy)
         main->setUpdating(busy);
 }
 
+void Startup::showUpdateProgress(qint64 received, qint64 total)
+{
+    if (FormMain *main = mainWindow())
+        main->showUpdateProgress(received, total);
+}
+
+void Startup::whenOrdersSettled(std::function<void()> install)
+{
+    if (FormMain *main = mainWindow())
+        main->whenOrdersSettled(std::move(install));
+    else
+        install();
+}
+
 void Startup::closeAllWindows()
 {
     m_closedForRestart = true;

@@ -28,6 +28,8 @@ public:
     // start-up would create it; it is created then.
     Down &updateDownloader() override;
     void setUpdating(bool busy) override;
+    void showUpdateProgress(qint64 received, qint64 total) override;
+    void whenOrdersSettled(std::function<void()> install) override;
     void closeAllWindows() override;
 
 private:

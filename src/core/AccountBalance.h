@@ -24,9 +24,12 @@ public:
     virtual void bringBalanceRefreshForward() = 0;
 };
 
+// With no account panel no balance is known, and none may pass for enough:
+// the stand-in's balance is nothing, so the balance check refuses every order
+// with a price rather than letting it through unchecked.
 struct AccountBalance::Nobody : AccountBalance
 {
-    QString balanceText() const override { return {}; }
+    QString balanceText() const override { return QStringLiteral("0.00"); }
     QString accountName() const override { return {}; }
     quint64 balanceRequestStarted() override { return 0; }
     void showBalance(const QString &, quint64) override {}

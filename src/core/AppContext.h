@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AccountBalance.h"
+#include "core/EndedSession.h"
 #include "core/OrderListUpdates.h"
 #include "core/RechargeFrames.h"
 #include "core/Role.h"
@@ -75,6 +76,9 @@ public:
     Role<AccountBalance> balance;
     Role<RechargeFrames> rechargeFrames;
     Role<UpdateCheck> updateCheck;
+
+    // Asks once per session to log in again when the service has ended it.
+    EndedSession endedSession{session, windows};
 
 private:
     QString m_appFolder;

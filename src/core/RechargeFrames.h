@@ -15,6 +15,9 @@ public:
 
     // Empties the number fields after a login or a submission.
     virtual void resetNumberFields() = 0;
+    // The service answered the order of account: a number field that still
+    // holds it empties; one that holds the next customer's number keeps it.
+    virtual void clearAnsweredNumber(const QString &account) = 0;
     // Enables the phone-credit submit button (a points-discount use is left).
     virtual void enableSubmit() = 0;
     // An order of the list goes back into the form that sells its product ...
@@ -29,6 +32,7 @@ public:
 struct RechargeFrames::Nobody : RechargeFrames
 {
     void resetNumberFields() override {}
+    void clearAnsweredNumber(const QString &) override {}
     void enableSubmit() override {}
     void reorder(const OrderRecord &) override {}
     void putPhoneNumber(const QString &) override {}

@@ -4,7 +4,8 @@
 // order list, the balance, the recharge frames, the update check): callers
 // reach it through the context without knowing who plays it. The owner
 // provides itself while it exists; until then, and after it is gone, a
-// stand-in that does nothing answers, so every call is safe.
+// stand-in answers: it does nothing, and refuses what needs the provider
+// (never answering as if all were well), so every call is safe.
 template <class Interface>
 class Role
 {

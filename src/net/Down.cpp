@@ -4,6 +4,7 @@
 
 #include "net/GbkCodec.h"
 #include "net/NetworkAccess.h"
+#include "net/UpdateDownloadBounds.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -71,6 +72,10 @@ void Down::start(const QString &url, const QString &name)
     m_reads.insert(reply, name);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { complete(reply); });
     connect(reply, &QObject::destroyed, this, [this, reply] { m_reads.remove(reply); });
+    if (name == QLatin1String("Update")) {
+        UpdateDownloadBounds::watch(reply);
+        connect(reply, &QNetworkReply::downloadProgress, this, &Down::UpdateProgress);
+    }
 }
 
 void Down::complete(QNetworkReply *reply)

@@ -15,7 +15,8 @@ class QNetworkReply;
 // key) raises SubmitOrder with the reply text.
 //
 // A read that fails (no connection, reset, time-out, a reply over 16 MiB, or
-// over 256 MiB for "Update") still completes an
+// over 256 MiB for "Update", an "Update" too slow or too long: see
+// UpdateDownloadBounds) still completes an
 // 18-character request, with an empty text, so that no order or query waits
 // for ever, and an "Update" request, with no bytes, so that the installer can
 // report it; the picture requests then show nothing. Deleting the control
@@ -38,6 +39,8 @@ signals:
     void SubmitOrder(const QString &httpRet, const QString &Sign);
     // Emitted with empty bytes when the download failed, so the installer can say so.
     void UpdateReceived(const QByteArray &bytes);
+    // How much of the "Update" download has come; total -1 while unknown.
+    void UpdateProgress(qint64 received, qint64 total);
     void PicReceived(const QImage &image);
     void ShowPicReceived(const QByteArray &bytes);
 

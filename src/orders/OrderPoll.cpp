@@ -76,6 +76,10 @@ void OrderPoll::runPass()
         const QString reply = HttpPost(m_context.api.ApiHost(), CheckPath, kFormHeader, body);
         if (!alive || !sameSession())
             return;
+        if (isSessionRefused(reply)) {
+            m_context.endedSession.report({userId, token});
+            return;
+        }
         if (reply.contains(QLatin1String("<status>234</status>")))
             continue;
         // The list may have been reloaded or the order taken out meanwhile.
@@ -95,6 +99,12 @@ void OrderPoll::runPass()
 
 bool OrderPoll::applyStatus(int row, const QString &reply)
 {
+    // An order whose submission answer never came learns its service number
+    // here, so a complaint or the details name it.
+    if (m_model.cell(row, OrderListModel::TranId).isEmpty()) {
+        if (const auto tranId = TagValue(reply, QStringLiteral("tranid")); tranId && !tranId->isEmpty())
+            m_model.setCell(row, OrderListModel::TranId, *tranId);
+    }
     const QString ostatus = TagValue(reply, QStringLiteral("ostatus")).value_or(QString());
     if (ostatus.isEmpty())
         return false;

@@ -11,3 +11,15 @@ bool DefaultPrinter::select(QPrinter &printer) const
     printer.setPrinterName(name);
     return true;
 }
+
+DefaultPrinter::PrintResult DefaultPrinter::print(const QString &docName,
+                                                  const std::function<bool(QPrinter &)> &draw) const
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(docName);
+    if (!select(printer))
+        return PrintResult::NoPrinter;
+    if (!draw(printer) || printer.printerState() == QPrinter::Error)
+        return PrintResult::Failed;
+    return PrintResult::Printed;
+}

@@ -14,6 +14,13 @@ const QString kDevice = QStringLiteral("Device");
 constexpr qsizetype kMaxDeviceLength = 255;
 } // namespace
 
+// The spooler's refusal reaches Qt's engine: its job does not begin.
+DefaultPrinter::PrintResult SystemDefaultPrinter::print(const QString &docName,
+                                                        const std::function<bool(QPrinter &)> &draw) const
+{
+    return DefaultPrinter::print(docName, draw);
+}
+
 QString SystemDefaultPrinter::current() const
 {
     QString device = QSettings(kWindowsKey, QSettings::NativeFormat).value(kDevice).toString();

@@ -267,15 +267,11 @@ void FormPrint::onTimer1()
 
 bool FormPrint::printReceipt()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
-    int error = 0;
-    if (!m_context.printer->select(printer))
-        error = kNoPrinterInfo;
-    else if (!render(printer) || printer.printerState() == QPrinter::Error)
-        error = kPrinterError;
-    if (error == 0)
+    const auto result =
+        m_context.printer->print(windowTitle(), [this](QPrinter &printer) { return render(printer); });
+    if (result == DefaultPrinter::PrintResult::Printed)
         return true;
+    const int error = result == DefaultPrinter::PrintResult::NoPrinter ? kNoPrinterInfo : kPrinterError;
     const QString description = error == kNoPrinterInfo ? QStringLiteral("无法获取默认打印机的信息,请检查打印机设置")
                                                          : QStringLiteral("打印机错误");
     MessageBox::failure(this, QStringLiteral("%1:%2").arg(error).arg(description));

@@ -1,6 +1,7 @@
 #include "recharge/FlowFrame.h"
 
 #include "core/AppContext.h"
+#include "recharge/CatalogueFailure.h"
 #include "recharge/FrameControls.h"
 #include "recharge/ItemService.h"
 #include "recharge/NumberField.h"
@@ -79,8 +80,12 @@ void FlowFrame::lookUp()
 {
     QPointer<FlowFrame> alive(this);
     const QString number = FlowAccount->text();
+    const SessionKey session = m_context.session.key();
     const ItemService::NumberDetail detail =
         ItemService::fetchNumberDetail(m_context.api, number, QStringLiteral("&partner=0&shoptype=4"), true);
-    if (alive)
-        m_row->show(number, detail, true);
+    // Only for the number still in the field; a failure is told, not left as an empty region.
+    if (!alive || FlowAccount->text() != number
+        || CatalogueFailure::told(m_context, window(), session, detail.outcome, CatalogueFailure::NumberUnreachable))
+        return;
+    m_row->show(number, detail, true);
 }

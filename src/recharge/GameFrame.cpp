@@ -74,8 +74,7 @@ void GameFrame::showAllGames()
 void GameFrame::fillGames(bool hotOnly)
 {
     QPointer<GameFrame> alive(this);
-    m_product->fillProducts(ItemService::gameListUrl(m_context.api, hotOnly));
-    if (!alive)
+    if (!m_product->fillProducts(ItemService::gameListUrl(m_context.api, hotOnly)) || !alive)
         return;
     if (hotOnly)
         GameName->addItem(AllGames, 0);

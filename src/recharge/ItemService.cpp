@@ -24,6 +24,13 @@ QList<Entry> entries(const QString &reply, const QString &block, const QString &
 
 } // namespace
 
+Outcome outcomeOf(const QString &reply)
+{
+    if (reply.isEmpty())
+        return Outcome::Unreachable;
+    return isSessionRefused(reply) ? Outcome::SessionEnded : Outcome::Answered;
+}
+
 std::optional<QString> NumberDetail::attribution() const
 {
     if (!province || !corp)
@@ -109,9 +116,10 @@ NumberDetail numberDetail(const QString &reply)
     return detail;
 }
 
-QList<Entry> fetchProducts(const QString &url)
+ProductList fetchProducts(const QString &url)
 {
-    return productEntries(HttpGet(url));
+    const QString reply = HttpGet(url);
+    return {productEntries(reply), outcomeOf(reply)};
 }
 
 QList<Entry> fetchAreas(const ServiceApi &api, int shopid)
@@ -127,7 +135,10 @@ ProductDetail fetchProductDetail(const ServiceApi &api, int shopid)
 NumberDetail fetchNumberDetail(const ServiceApi &api, const QString &number, const QString &tail, bool decoded)
 {
     const QString reply = HttpGet(numberDetailUrl(api, number, tail));
-    return numberDetail(decoded ? UrlDecode(reply) : reply);
+    const QString text = decoded ? UrlDecode(reply) : reply;
+    NumberDetail detail = numberDetail(text);
+    detail.outcome = outcomeOf(text);
+    return detail;
 }
 
 } // namespace ItemService

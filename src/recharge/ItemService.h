@@ -11,6 +11,11 @@ class ServiceApi;
 // The catalogue requests under "/api/item/" and what their replies hold.
 namespace ItemService {
 
+// How a request ended: an answer, no answer at all (the service could not be
+// reached), or a refusal of the session it carried (status 100 or 101).
+enum class Outcome { Answered, Unreachable, SessionEnded };
+Outcome outcomeOf(const QString &reply);
+
 // An entry of a product, game or area list: its text and its number.
 struct Entry
 {
@@ -42,6 +47,7 @@ struct NumberDetail
     std::optional<QString> corp;
     std::optional<QString> city;
     QList<Amount> amounts;
+    Outcome outcome = Outcome::Answered;
     // Province followed by carrier; nothing unless the reply holds both.
     std::optional<QString> attribution() const;
 };
@@ -63,7 +69,12 @@ NumberDetail numberDetail(const QString &reply);
 
 // The requests themselves; each blocks while it pumps the event loop, and a
 // failure reads as an empty reply.
-QList<Entry> fetchProducts(const QString &url);
+struct ProductList
+{
+    QList<Entry> entries;
+    Outcome outcome = Outcome::Answered;
+};
+ProductList fetchProducts(const QString &url);
 QList<Entry> fetchAreas(const ServiceApi &api, int shopid);
 ProductDetail fetchProductDetail(const ServiceApi &api, int shopid);
 // decoded: the reply passes through UrlDecode before it is read.

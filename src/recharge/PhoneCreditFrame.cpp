@@ -1,6 +1,7 @@
 #include "recharge/PhoneCreditFrame.h"
 
 #include "core/AppContext.h"
+#include "recharge/CatalogueFailure.h"
 #include "recharge/FrameControls.h"
 #include "recharge/ItemService.h"
 #include "recharge/NumberField.h"
@@ -113,11 +114,12 @@ void PhoneCreditFrame::onChannelChanged()
     QPointer<PhoneCreditFrame> alive(this);
     const QString number = Mobile->text();
     const int channel = partner();
+    const SessionKey session = m_context.session.key();
     const ItemService::NumberDetail detail = ItemService::fetchNumberDetail(
         m_context.api, number, QStringLiteral("&partner=%1").arg(channel), false);
     // Another channel chosen meanwhile has asked for its own amounts.
     if (alive && partner() == channel)
-        m_row->show(number, detail, false);
+        showLookup(number, session, detail, false);
 }
 
 void PhoneCreditFrame::onMobileLeft()
@@ -135,9 +137,20 @@ void PhoneCreditFrame::lookUp()
     QPointer<PhoneCreditFrame> alive(this);
     const QString number = Mobile->text();
     const int channel = partner();
+    const SessionKey session = m_context.session.key();
     const ItemService::NumberDetail detail = ItemService::fetchNumberDetail(
         m_context.api, number, QStringLiteral("&partner=%1").arg(channel), true);
     // Another channel chosen meanwhile has asked for its own amounts.
     if (alive && partner() == channel)
-        m_row->show(number, detail, true);
+        showLookup(number, session, detail, true);
+}
+
+void PhoneCreditFrame::showLookup(const QString &number, const SessionKey &session,
+                                  const ItemService::NumberDetail &detail, bool withCity)
+{
+    // Only for the number still in the field; a failure is told, not left as an empty region.
+    if (Mobile->text() != number
+        || CatalogueFailure::told(m_context, window(), session, detail.outcome, CatalogueFailure::NumberUnreachable))
+        return;
+    m_row->show(number, detail, withCity);
 }

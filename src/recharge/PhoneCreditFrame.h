@@ -12,6 +12,11 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class VoiceReadout;
+struct SessionKey;
+
+namespace ItemService {
+struct NumberDetail;
+}
 
 // FrameCZ(0), phone credit: sales channel, number with its lookup, amount and
 // purchase price. The points-discount counter and exchange button of the
@@ -52,6 +57,8 @@ signals:
 private:
     void buildControls();
     void onMobileLeft();
+    void showLookup(const QString &number, const SessionKey &session, const ItemService::NumberDetail &detail,
+                    bool withCity);
 
     AppContext &m_context;
     VoiceReadout &m_voice;

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Money.h"
 #include "recharge/AmountBox.h"
+#include "recharge/CatalogueFailure.h"
 #include "recharge/ItemService.h"
 #include "recharge/PriceLabel.h"
 #include "ui/LeaveWork.h"
@@ -27,15 +28,20 @@ ProductChoice::ProductChoice(AppContext &context, const Controls &controls, QObj
     m_c.area->installEventFilter(this);
 }
 
-void ProductChoice::fillProducts(const QString &url)
+bool ProductChoice::fillProducts(const QString &url)
 {
     QPointer<QComboBox> products(m_c.products);
-    const QList<ItemService::Entry> entries = ItemService::fetchProducts(url);
-    if (!products)
-        return;
+    const quint64 fill = ++m_fillsAsked;
+    const SessionKey session = m_context.session.key();
+    const ItemService::ProductList list = ItemService::fetchProducts(url);
+    // Another list asked for meanwhile (another QQ type, all games) is the one chosen now.
+    if (!products || fill != m_fillsAsked)
+        return false;
     products->clear();
-    for (const ItemService::Entry &entry : entries)
+    for (const ItemService::Entry &entry : list.entries)
         products->addItem(entry.text, entry.id);
+    CatalogueFailure::told(m_context, products->window(), session, list.outcome, CatalogueFailure::ProductsUnreachable);
+    return products && fill == m_fillsAsked;
 }
 
 // The product a reply was asked for is still the one chosen: the list was

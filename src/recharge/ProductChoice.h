@@ -33,8 +33,10 @@ public:
 
     static inline const QString NoArea = QStringLiteral("无区服");
 
-    // Fills the product list from a list request; nothing is chosen.
-    void fillProducts(const QString &url);
+    // Fills the product list from a list request; nothing is chosen. False
+    // when the reply was dropped: another list was asked for meanwhile (it is
+    // the agent's choice now), or the list went away.
+    bool fillProducts(const QString &url);
     // Fetches the detail of the chosen product and fills the controls;
     // beforeAmounts runs just before the first amount is chosen.
     void choose(const std::function<void()> &beforeAmounts = {});
@@ -55,4 +57,6 @@ private:
     AppContext &m_context;
     Controls m_c;
     QString m_link;
+    // Product lists asked for so far; only the latest one's reply is shown.
+    quint64 m_fillsAsked = 0;
 };

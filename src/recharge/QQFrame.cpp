@@ -78,8 +78,8 @@ void QQFrame::selectFirstType()
 void QQFrame::onTypeChanged()
 {
     QPointer<QQFrame> alive(this);
-    m_product->fillProducts(ItemService::qqProductListUrl(m_context.api, ComboType->currentData().toInt()));
-    if (!alive)
+    if (!m_product->fillProducts(ItemService::qqProductListUrl(m_context.api, ComboType->currentData().toInt()))
+        || !alive)
         return;
     if (ComboPid->count() > 0) {
         ComboPid->setCurrentIndex(0);

@@ -191,6 +191,17 @@ void RechargePanel::resetNumberFields()
     }
 }
 
+void RechargePanel::clearAnsweredNumber(const QString &account)
+{
+    const auto digits = [](QString number) { return number.remove(QLatin1Char('-')); };
+    for (NumberField *field : {phone->Mobile, qq->QQNum, game->GameAccount, flow->FlowAccount}) {
+        if (field->text().isEmpty() || digits(field->text()) != digits(account))
+            continue;
+        field->clear();
+        setTextColour(field, Qt::black);
+    }
+}
+
 void RechargePanel::enableFrames()
 {
     for (int i = 0; i < 4; ++i)

@@ -53,6 +53,7 @@ public:
     // The four single-line number fields empty, black instead of the red
     // "请先登录" (a login) ...
     void resetNumberFields() override;
+    void clearAnsweredNumber(const QString &account) override;
     // ... and the frames of the four tabs enabled.
     void enableFrames();
     // Empties Mobile, QQNum, GameAccount and FlowAccount, which forgets their

@@ -89,7 +89,7 @@ void SubmitReplies::handle(const Reply &answer)
     }
     if (!carryOn())
         return;
-    m_context.rechargeFrames->resetNumberFields();
+    m_context.rechargeFrames->clearAnsweredNumber(answer.order.account);
     m_context.orderList->pollAtNextTick();
 }
 

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
@@ -44,6 +45,12 @@ void Updater::setPageOpener(std::function<void(const QString &url)> openPage)
 
 int Updater::CheckForUpdate(int channel)
 {
+    // One update at a time: a second would download again, install twice and
+    // make the new executable the backup of itself.
+    if (m_state != State::Idle) {
+        MessageBox::information(nullptr, BusyText);
+        return 1;
+    }
     const bool testChannel =
         channel == 1 || m_settings.ReadIniFlag(QString::fromLatin1(IniKey::AutoUpdate));
 
@@ -93,25 +100,57 @@ int Updater::CheckForUpdate(int channel)
 
     m_offeredNumber = *offered;
     m_expectedSignature = tag("versign");
+    m_state = State::Downloading;
     m_host.setUpdating(true);
     Down &down = m_host.updateDownloader();
-    connect(&down, &Down::UpdateReceived, this, &Updater::InstallUpdate, Qt::UniqueConnection);
+    connect(&down, &Down::UpdateReceived, this, &Updater::onDownloaded, Qt::UniqueConnection);
+    connect(&down, &Down::UpdateProgress, this, &Updater::onProgress, Qt::UniqueConnection);
     down.AsyncDown(tag("verurl"), QStringLiteral("Update"));
     return 1;
 }
 
-void Updater::InstallUpdate(const QByteArray &bytes)
+void Updater::onProgress(qint64 received, qint64 total)
 {
+    if (m_state == State::Downloading)
+        m_host.showUpdateProgress(received, total);
+}
+
+void Updater::onDownloaded(const QByteArray &bytes)
+{
+    if (m_state != State::Downloading)
+        return;
     // The signature binds the file to the version it was offered as, and only
     // a newer version replaces the running one: an older signed build cannot
     // come back as an update.
     if (bytes.isEmpty() || !UpdatePackage::isPlatformExecutable(bytes) || m_offeredNumber <= m_clientNumber
-        || !UpdatePackage::isSigned(m_offeredNumber, bytes, m_expectedSignature)
-        || !ExecutableReplacement::replace(m_executablePath, bytes)) {
-        MessageBox::failure(nullptr, QStringLiteral("软件更新异常，请重试！"));
-        m_host.setUpdating(false);
+        || !UpdatePackage::isSigned(m_offeredNumber, bytes, m_expectedSignature)) {
+        refuse();
         return;
     }
+    // Closing the client would drop the lines of a batch not sent yet and the
+    // answers still to come: the install waits until the orders have settled.
+    m_state = State::Installing;
+    QPointer<Updater> alive(this);
+    m_host.whenOrdersSettled([alive, bytes] {
+        if (alive)
+            alive->InstallUpdate(bytes);
+    });
+}
+
+void Updater::refuse()
+{
+    m_state = State::Idle;
+    MessageBox::failure(nullptr, QStringLiteral("软件更新异常，请重试！"));
+    m_host.setUpdating(false);
+}
+
+void Updater::InstallUpdate(const QByteArray &bytes)
+{
+    if (!ExecutableReplacement::replace(m_executablePath, bytes)) {
+        refuse();
+        return;
+    }
+    m_state = State::Installed;
     MessageBox::information(nullptr, QStringLiteral("版本升级完成，请重新启动软件！"));
     m_host.closeAllWindows();
 }

@@ -103,6 +103,11 @@ struct MainWindowRoles : WindowOpener, OrderListUpdates, AccountBalance, Recharg
     void bringBalanceRefreshForward() override { if (main) main->accountPanel().bringBalanceRefreshForward(); }
 
     void resetNumberFields() override { if (main) main->recharge().resetNumberFields(); }
+    void clearAnsweredNumber(const QString &account) override
+    {
+        if (main)
+            main->recharge().clearAnsweredNumber(account);
+    }
     void enableSubmit() override { if (main) main->recharge().enableSubmit(); }
     void reorder(const OrderRecord &order) override { if (main) main->recharge().reorder(order); }
     void putPhoneNumber(const QString &number) override { if (main) main->recharge().putPhoneNumber(number); }

@@ -72,7 +72,7 @@ struct Recorder : MainWindowRoles
             whileRemoving(id);
     }
     void pollAtNextTick() override { calls << QStringLiteral("poll"); }
-    void resetNumberFields() override { calls << QStringLiteral("reset"); }
+    void clearAnsweredNumber(const QString &) override { calls << QStringLiteral("reset"); }
     QString balanceText() const override { return balance; }
     void showBalance(const QString &shown, quint64) override
     {

@@ -3,6 +3,7 @@
 #include "net/GbkCodec.h"
 #include "core/ServiceApi.h"
 #include "ui/MessageBox.h"
+#include "net/UpdateDownloadBounds.h"
 #include "update/Updater.h"
 
 #include "CannedHttpServer.h"
@@ -97,6 +98,7 @@ private slots:
     {
         m_updater.reset();
         m_window.reset();
+        UpdateDownloadBounds::set({});
     }
 
     void check_data()
@@ -290,6 +292,9 @@ private slots:
             QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("tovalu.bak"))), kOldExecutable);
             QVERIFY(QFileInfo(m_exe).isExecutable());
             QCOMPARE(files, QStringList({"config.ini", "tovalu", "tovalu.bak"}));
+            // The notice showed how much had come, up to the whole file.
+            QVERIFY(!m_window->progress.isEmpty());
+            QCOMPARE(m_window->progress.last(), (QPair<qint64, qint64>(served.size(), served.size())));
         } else {
             QCOMPARE(records.last().icon, MessageBox::Critical);
             QCOMPARE(records.last().title, QStringLiteral("失败"));
@@ -299,6 +304,71 @@ private slots:
             QCOMPARE(fileBytes(m_exe), kOldExecutable);
             QCOMPARE(files, QStringList({"config.ini", "tovalu"}));
         }
+    }
+
+    // A download that trickles, or takes too long however steadily it comes,
+    // is given up and told like any failed download; the window comes back.
+    void slowDownloadGivenUp_data()
+    {
+        QTest::addColumn<int>("byteEveryMs");
+        QTest::addColumn<int>("wholeMs");
+        QTest::addColumn<int>("windowMs");
+        QTest::addColumn<int>("leastBytes");
+        QTest::newRow("a byte now and then") << 40 << 600000 << 400 << 100;
+        QTest::newRow("longer than a download may take") << 2 << 600 << 600000 << 0;
+    }
+    void slowDownloadGivenUp()
+    {
+        QFETCH(int, byteEveryMs);
+        UpdateDownloadBounds::Bounds bounds;
+        QFETCH(int, wholeMs);
+        QFETCH(int, windowMs);
+        QFETCH(int, leastBytes);
+        bounds.wholeMs = wholeMs;
+        bounds.windowMs = windowMs;
+        bounds.leastBytes = leastBytes;
+        UpdateDownloadBounds::set(bounds);
+        const QByteArray large = kNewExecutable + QByteArray(4000, 'x');
+        offer(QStringLiteral("168"), UpdateSigning::signWithTestKey(168, large));
+        m_server->serve(kDownloadPath, large);
+
+        QCOMPARE(m_updater->CheckForUpdate(0), 1);
+        // The version reply came at once; the file comes a byte at a time.
+        m_server->setTrickle(byteEveryMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->updating.size(), 2, 10000);
+
+        QCOMPARE(m_window->updating, QList<bool>({true, false}));
+        QCOMPARE(MessageBox::records().size(), 2);
+        QCOMPARE(MessageBox::records().last().title, QStringLiteral("失败"));
+        QCOMPARE(MessageBox::records().last().text, kRefused);
+        QCOMPARE(m_window->closed, 0);
+        QCOMPARE(fileBytes(m_exe), kOldExecutable);
+    }
+
+    // A second check while the download runs says so and starts nothing: the
+    // new version is installed once, and the backup keeps the old executable.
+    void oneUpdateAtATime()
+    {
+        offer(QStringLiteral("168"), UpdateSigning::signWithTestKey(168, kNewExecutable));
+        m_server->serve(kDownloadPath, kNewExecutable);
+        QCOMPARE(m_updater->CheckForUpdate(0), 1);
+
+        MessageBox::setNextAnswer(MessageBox::Yes);
+        QCOMPARE(m_updater->CheckForUpdate(1), 1);
+        QTRY_COMPARE(m_window->closed, 1);
+        QTest::qWait(300);
+
+        QCOMPARE(m_window->closed, 1);
+        QCOMPARE(downloads(), 1);
+        QCOMPARE(m_server->targets().filter(kVersionPath).size(), 1);
+        QStringList texts;
+        for (const MessageBox::Record &record : MessageBox::records())
+            texts << record.text;
+        QCOMPARE(texts.size(), 3);
+        QCOMPARE(texts[1], Updater::BusyText);
+        QCOMPARE(texts[2], QStringLiteral("版本升级完成，请重新启动软件！"));
+        QCOMPARE(fileBytes(m_exe), kNewExecutable);
+        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("tovalu.bak"))), kOldExecutable);
     }
 };
 

@@ -102,6 +102,11 @@ bool PrivateCups::addQueue(const QString &name) const
                                            QStringLiteral("-E")});
 }
 
+bool PrivateCups::refuseJobs(bool refuse) const
+{
+    return run(refuse ? QStringLiteral("cupsreject") : QStringLiteral("cupsaccept"), {QLatin1String(Queue)});
+}
+
 bool PrivateCups::waitForOutput(int milliseconds) const
 {
     const QDeadlineTimer deadline(milliseconds);

@@ -28,6 +28,8 @@ public:
     bool waitForOutput(int milliseconds = 15000) const;
     // Adds another queue, for a default that is not the receipt printer.
     bool addQueue(const QString &name) const;
+    // The receipt queue refuses new jobs (cupsreject), or takes them again.
+    bool refuseJobs(bool refuse) const;
 
 private:
     bool run(const QString &program, const QStringList &arguments, QString *why = nullptr) const;
