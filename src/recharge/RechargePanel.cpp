@@ -67,7 +67,7 @@ RechargePanel::RechargePanel(AppContext &context, QWidget *mainWindow)
     connect(phone, &PhoneCreditFrame::batchRequested, this, [this] {
         FrameCZ[0]->hide();
         showFrame(4);
-        batch->selectFirstAmount();
+        batch.build()->selectFirstAmount();
     });
     connect(batch.frame(), &BatchFrame::singleRequested, this, [this] {
         FrameCZ[4]->hide();
@@ -149,17 +149,17 @@ void RechargePanel::onTabChanged(int index)
     showFrame(index);
     switch (index) {
     case PhoneTab:
-        qq->selectFirstType();
-        qq->showNormalLayout();
+        qq.build()->selectFirstType();
+        qq.build()->showNormalLayout();
         break;
     case QQTab:
-        qq->selectFirstType();
+        qq.build()->selectFirstType();
         break;
     case GameTab:
-        game->showHotGames();
+        game.build()->showHotGames();
         break;
     case FlowTab:
-        flow->ComboFlow->setCurrentIndex(0);
+        flow.build()->ComboFlow->setCurrentIndex(0);
         break;
     }
 }
@@ -185,7 +185,7 @@ void RechargePanel::limitAmountBoxes()
 
 void RechargePanel::resetNumberFields()
 {
-    for (NumberField *field : {phone->Mobile, qq->QQNum, game->GameAccount, flow->FlowAccount}) {
+    for (NumberField *field : {phone->Mobile, qq.build()->QQNum, game.build()->GameAccount, flow.build()->FlowAccount}) {
         field->clear();
         setTextColour(field, Qt::black);
     }
@@ -199,7 +199,7 @@ void RechargePanel::enableFrames()
 
 void RechargePanel::clearNumberFields()
 {
-    for (NumberField *field : {phone->Mobile, qq->QQNum, game->GameAccount, flow->FlowAccount})
+    for (NumberField *field : {phone->Mobile, qq.build()->QQNum, game.build()->GameAccount, flow.build()->FlowAccount})
         field->clear();
 }
 
@@ -226,19 +226,19 @@ void RechargePanel::reorder(const OrderRecord &order)
         phone->Mobile->setText(order.account);
         phone->Mobile->setFocus(Qt::OtherFocusReason);
     } else if (tab == QQTab) {
-        chooseEntry(qq->ComboPid, order.operators, [this] { qq->product().choose(); });
+        chooseEntry(qq.build()->ComboPid, order.operators, [this] { qq.build()->product().choose(); });
         if (!alive)
             return;
-        qq->QQNum->setText(order.account);
-        qq->QQNum->setFocus(Qt::OtherFocusReason);
-        qq->QQAmount->setEditText(order.parvalue);
+        qq.build()->QQNum->setText(order.account);
+        qq.build()->QQNum->setFocus(Qt::OtherFocusReason);
+        qq.build()->QQAmount->setEditText(order.parvalue);
     } else {
-        chooseEntry(game->GameName, order.operators, [this] { game->onGameChosen(); });
+        chooseEntry(game.build()->GameName, order.operators, [this] { game.build()->onGameChosen(); });
         if (!alive)
             return;
-        game->GameAccount->setText(order.account);
-        game->GameAccount->setFocus(Qt::OtherFocusReason);
-        game->GameAmount->setEditText(order.parvalue);
+        game.build()->GameAccount->setText(order.account);
+        game.build()->GameAccount->setFocus(Qt::OtherFocusReason);
+        game.build()->GameAmount->setEditText(order.parvalue);
     }
 }
 
@@ -293,11 +293,11 @@ void RechargePanel::hidePricesAgain()
 QList<PriceLabel *> RechargePanel::builtPriceLabels() const
 {
     QList<PriceLabel *> labels{phone->MbPrice};
-    if (qq.isBuilt())
-        labels.append(qq->QQPrice);
-    if (game.isBuilt())
-        labels.append(game->GamePrice);
-    if (flow.isBuilt())
-        labels.append(flow->MbPrice2);
+    if (QQFrame *frame = qq.ifBuilt())
+        labels.append(frame->QQPrice);
+    if (GameFrame *frame = game.ifBuilt())
+        labels.append(frame->GamePrice);
+    if (FlowFrame *frame = flow.ifBuilt())
+        labels.append(frame->MbPrice2);
     return labels;
 }
