@@ -121,16 +121,10 @@ void RechargePanel::buildTabs(QWidget *mainWindow)
         // only from the phone-credit frame.
         frame->setEnabled(i == 4);
     }
-    // As designed: the prompt is the fields' first text, not a change.
-    const auto prompt = [](NumberField *field) {
-        const QSignalBlocker blocker(field);
-        field->setText(kLogInFirst);
-        setTextColour(field, Qt::red);
-    };
-    prompt(phone->Mobile);
-    flow.whenBuilt(this, [prompt](FlowFrame *frame) { prompt(frame->FlowAccount); });
-    qq.whenBuilt(this, [prompt](QQFrame *frame) { prompt(frame->QQNum); });
-    game.whenBuilt(this, [prompt](GameFrame *frame) { prompt(frame->GameAccount); });
+    prepareNumberField(phone->Mobile);
+    flow.whenBuilt(this, [this](FlowFrame *frame) { prepareNumberField(frame->FlowAccount); });
+    qq.whenBuilt(this, [this](QQFrame *frame) { prepareNumberField(frame->QQNum); });
+    game.whenBuilt(this, [this](GameFrame *frame) { prepareNumberField(frame->GameAccount); });
 
     connect(TabStrip1, &QTabBar::currentChanged, this, &RechargePanel::onTabChanged);
     showFrame(0);
@@ -149,8 +143,11 @@ void RechargePanel::onTabChanged(int index)
     showFrame(index);
     switch (index) {
     case PhoneTab:
-        qq.build()->selectFirstType();
-        qq.build()->showNormalLayout();
+        // A QQ frame not built yet has nothing to put back.
+        if (QQFrame *frame = qq.ifBuilt()) {
+            frame->selectFirstType();
+            frame->showNormalLayout();
+        }
         break;
     case QQTab:
         qq.build()->selectFirstType();
@@ -183,12 +180,32 @@ void RechargePanel::limitAmountBoxes()
     game.whenBuilt(this, [](GameFrame *frame) { frame->GameAmount->lineEdit()->setMaxLength(5); });
 }
 
+// As designed: the prompt is the fields' first text, not a change. A frame
+// built after a login goes through the same prompt and reset as the fields
+// built with the window did, so it looks (and its amounts are) as theirs.
+void RechargePanel::prepareNumberField(NumberField *field)
+{
+    {
+        const QSignalBlocker blocker(field);
+        field->setText(kLogInFirst);
+        setTextColour(field, Qt::red);
+    }
+    if (m_numberFieldsReset)
+        resetNumberField(field);
+}
+
+void RechargePanel::resetNumberField(NumberField *field)
+{
+    field->clear();
+    setTextColour(field, Qt::black);
+}
+
+// Only what is built: a login builds no frame the agent has not opened.
 void RechargePanel::resetNumberFields()
 {
-    for (NumberField *field : {phone->Mobile, qq.build()->QQNum, game.build()->GameAccount, flow.build()->FlowAccount}) {
-        field->clear();
-        setTextColour(field, Qt::black);
-    }
+    m_numberFieldsReset = true;
+    for (NumberField *field : builtNumberFields())
+        resetNumberField(field);
 }
 
 void RechargePanel::enableFrames()
@@ -199,7 +216,7 @@ void RechargePanel::enableFrames()
 
 void RechargePanel::clearNumberFields()
 {
-    for (NumberField *field : {phone->Mobile, qq.build()->QQNum, game.build()->GameAccount, flow.build()->FlowAccount})
+    for (NumberField *field : builtNumberFields())
         field->clear();
 }
 
@@ -287,6 +304,18 @@ void RechargePanel::hidePricesAgain()
         if (label->hideAgain())
             return;
     }
+}
+
+QList<NumberField *> RechargePanel::builtNumberFields() const
+{
+    QList<NumberField *> fields{phone->Mobile};
+    if (QQFrame *frame = qq.ifBuilt())
+        fields.append(frame->QQNum);
+    if (GameFrame *frame = game.ifBuilt())
+        fields.append(frame->GameAccount);
+    if (FlowFrame *frame = flow.ifBuilt())
+        fields.append(frame->FlowAccount);
+    return fields;
 }
 
 // A frame not built yet has shown no price.
