@@ -12,6 +12,8 @@
 #include "app/FormMain.h"
 #include "app/SkinFolder.h"
 #include "app/Startup.h"
+#include "core/Settings.h"
+#include "net/Http.h"
 #include "ui/AppFont.h"
 #include "ui/DeferredIcon.h"
 #include "ui/MessageBox.h"
@@ -31,6 +33,9 @@ namespace {
 
 // bench_startup <kChildArgument> <client folder>: one start of the client, then exit.
 constexpr char kChildArgument[] = "--start-client";
+// bench_startup <kPrepareArgument> <host>: prints the path of a client folder
+// that logs in by itself to the service at host, and keeps it.
+constexpr char kPrepareArgument[] = "--prepare-logging-in";
 
 // Handles events until the window is on screen; false if it never gets there.
 bool waitUntilExposed(const QWidget &window)
@@ -53,7 +58,47 @@ struct PreparedFolder
     PreparedFolder() { SkinFolder::install(folder.context.skinFolder()); }
     QString path() const { return folder.dir.path(); }
 
+    // Every host at the service, and the demo account logging in as the
+    // window loads, as an agent's client starts every morning. The service
+    // is told to have no notice of today, whose window would wait for a click.
+    void logInAutomatically(const QString &host)
+    {
+        folder.setHosts(host);
+        folder.set(IniKey::LoginName, QStringLiteral("demo"));
+        folder.set(IniKey::PassWord, DemoPasswordHash);
+        folder.set(IniKey::SavePass, QStringLiteral("1"));
+        folder.set(IniKey::AutoLogin, QStringLiteral("1"));
+        folder.set(IniKey::NoSafeInfo, QStringLiteral("1"));
+        HttpPost(host, QStringLiteral("/_admin/notices?today=0"), QString(), QString());
+    }
+
     ClientFolder folder;
+};
+
+// tovalu-service on a free loopback port for one benchmark.
+class Service
+{
+public:
+    Service()
+    {
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tovalu-service"),
+                        {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+        if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000)) {
+            const QByteArray line = m_process.readLine().trimmed();
+            host = QStringLiteral("127.0.0.1:") + QString::fromLatin1(line.mid(line.lastIndexOf(':') + 1));
+        }
+    }
+    ~Service()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+
+    QString host;
+
+private:
+    QProcess m_process;
 };
 
 // The client's start as its main runs it, with stand-ins only where this
@@ -77,13 +122,16 @@ public:
         qApp->setStyleSheet(QString());
     }
 
-    // True once the main window is on screen, with no message on the way.
+    // True once the main window is on screen, with no message on the way,
+    // and logged in when the folder logs in by itself.
     bool start()
     {
         QApplication::setWindowIcon(DeferredIconEngine::icon(QStringLiteral(":/pictures/tovalu.svg")));
         applyApplicationFont();
         const FormMain *main = m_startup.run();
-        return main && waitUntilExposed(*main) && MessageBox::records().isEmpty();
+        const bool loggedInIfAsked = m_context.settings.ReadIni(QLatin1String(IniKey::AutoLogin)) != QLatin1String("1")
+            || !m_context.session.SessionUserId.isEmpty();
+        return main && waitUntilExposed(*main) && MessageBox::records().isEmpty() && loggedInIfAsked;
     }
 
 private:
@@ -178,6 +226,26 @@ void BM_ClientProgram(benchmark::State &state)
         state.counters["peak_vs_label"] = client.peakMiB / g_labelProgram.peakMiB;
 }
 
+// The start as most agents have it: logging in by itself against the
+// service, until the main window is on screen and logged in.
+void BM_ClientProgramLoggingIn(benchmark::State &state)
+{
+    const Service service;
+    if (service.host.isEmpty()) {
+        state.SkipWithError("tovalu-service did not start");
+        return;
+    }
+    PreparedFolder folder;
+    folder.logInAutomatically(service.host);
+    Mean client;
+    timeStarts(state, client, [&] {
+        return runProgram(client, QCoreApplication::applicationFilePath(),
+                          {QString::fromLatin1(kChildArgument), folder.path()});
+    });
+    reportRatio(state, "vs_label", client, g_labelProgram);
+    reportPeak(state, client);
+}
+
 void BM_BareWindow(benchmark::State &state)
 {
     timeStarts(state, g_bareWindow, [] {
@@ -203,6 +271,7 @@ void BM_ClientWindow(benchmark::State &state)
 BENCHMARK(BM_BareProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLabelProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClientProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientProgramLoggingIn)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClientWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -224,6 +293,15 @@ int main(int argc, char **argv)
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("%ld\n", usage.ru_maxrss);
+        std::fflush(stdout);
+        std::_Exit(EXIT_SUCCESS);
+    }
+
+    if (argc == 3 && qstrcmp(argv[1], kPrepareArgument) == 0) {
+        auto *folder = new PreparedFolder;
+        folder->folder.dir.setAutoRemove(false);
+        folder->logInAutomatically(QString::fromLocal8Bit(argv[2]));
+        std::printf("%s\n", qPrintable(folder->path()));
         std::fflush(stdout);
         std::_Exit(EXIT_SUCCESS);
     }

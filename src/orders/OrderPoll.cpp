@@ -6,8 +6,8 @@
 #include "orders/OrderListModel.h"
 #include "orders/OrderSound.h"
 #include "orders/OrderStatus.h"
+#include "ui/NestedLoops.h"
 
-#include <QEventLoop>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
@@ -140,9 +140,5 @@ void OrderPoll::showServiceWord(int row, const QString &reply)
 bool OrderPoll::pause(int ms)
 {
     QPointer<OrderPoll> alive(this);
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec();
-    return bool(alive);
+    return NestedLoops::pause(ms) && alive;
 }

@@ -42,7 +42,8 @@ private:
     // reply gave no status code.
     bool applyStatus(int row, const QString &reply);
     void showServiceWord(int row, const QString &reply);
-    // Pumps events for ms milliseconds; false when the poll went away meanwhile.
+    // Pumps events for ms milliseconds; false when the poll went away or the
+    // windows are being unloaded meanwhile, which ends the pass.
     bool pause(int ms);
 
     AppContext &m_context;

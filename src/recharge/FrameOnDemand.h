@@ -5,7 +5,7 @@
 #include <functional>
 
 // A recharge frame hidden at start builds its controls the first time they
-// are needed: when it is shown, or when code reaches it through BuiltOnUse.
+// are needed: when it is shown, or when code asks for it through BuiltOnUse::build().
 // Until then it is an empty frame at its place, so starting the client does
 // not build the forms of the kinds of recharge the agent has not opened yet.
 class FrameOnDemand : public QFrame
@@ -32,8 +32,9 @@ private:
     bool m_built = false;
 };
 
-// A recharge frame as its owner hands it out: reaching into it (->, *)
-// builds its controls first, so callers never see a frame without them.
+// A recharge frame as its owner hands it out. Reaching its controls says at
+// the call whether that builds them: build() does (and with them the
+// catalogue requests a frame makes as it is built), ifBuilt() only looks.
 template<typename Frame>
 class BuiltOnUse
 {
@@ -44,15 +45,15 @@ public:
         return *this;
     }
 
-    Frame *operator->() const { return built(); }
-    Frame &operator*() const { return *built(); }
-
-    Frame *built() const
+    // The frame with its controls, built now if they were not yet.
+    Frame *build() const
     {
         m_frame->ensureBuilt();
         return m_frame;
     }
-    // The frame itself, perhaps still without its controls.
+    // The frame with its controls, or null while they are not built.
+    Frame *ifBuilt() const { return m_frame->isBuilt() ? m_frame : nullptr; }
+    // The frame itself, for its place and its own signals; its controls may not exist yet.
     Frame *frame() const { return m_frame; }
     bool isBuilt() const { return m_frame->isBuilt(); }
     // Runs work on the frame once its controls exist: at once when they already do.

@@ -67,7 +67,7 @@ RechargePanel::RechargePanel(AppContext &context, QWidget *mainWindow)
     connect(phone, &PhoneCreditFrame::batchRequested, this, [this] {
         FrameCZ[0]->hide();
         showFrame(4);
-        batch->selectFirstAmount();
+        batch.build()->selectFirstAmount();
     });
     connect(batch.frame(), &BatchFrame::singleRequested, this, [this] {
         FrameCZ[4]->hide();
@@ -121,16 +121,10 @@ void RechargePanel::buildTabs(QWidget *mainWindow)
         // only from the phone-credit frame.
         frame->setEnabled(i == 4);
     }
-    // As designed: the prompt is the fields' first text, not a change.
-    const auto prompt = [](NumberField *field) {
-        const QSignalBlocker blocker(field);
-        field->setText(kLogInFirst);
-        setTextColour(field, Qt::red);
-    };
-    prompt(phone->Mobile);
-    flow.whenBuilt(this, [prompt](FlowFrame *frame) { prompt(frame->FlowAccount); });
-    qq.whenBuilt(this, [prompt](QQFrame *frame) { prompt(frame->QQNum); });
-    game.whenBuilt(this, [prompt](GameFrame *frame) { prompt(frame->GameAccount); });
+    prepareNumberField(phone->Mobile);
+    flow.whenBuilt(this, [this](FlowFrame *frame) { prepareNumberField(frame->FlowAccount); });
+    qq.whenBuilt(this, [this](QQFrame *frame) { prepareNumberField(frame->QQNum); });
+    game.whenBuilt(this, [this](GameFrame *frame) { prepareNumberField(frame->GameAccount); });
 
     connect(TabStrip1, &QTabBar::currentChanged, this, &RechargePanel::onTabChanged);
     showFrame(0);
@@ -149,17 +143,20 @@ void RechargePanel::onTabChanged(int index)
     showFrame(index);
     switch (index) {
     case PhoneTab:
-        qq->selectFirstType();
-        qq->showNormalLayout();
+        // A QQ frame not built yet has nothing to put back.
+        if (QQFrame *frame = qq.ifBuilt()) {
+            frame->selectFirstType();
+            frame->showNormalLayout();
+        }
         break;
     case QQTab:
-        qq->selectFirstType();
+        qq.build()->selectFirstType();
         break;
     case GameTab:
-        game->showHotGames();
+        game.build()->showHotGames();
         break;
     case FlowTab:
-        flow->ComboFlow->setCurrentIndex(0);
+        flow.build()->ComboFlow->setCurrentIndex(0);
         break;
     }
 }
@@ -183,12 +180,32 @@ void RechargePanel::limitAmountBoxes()
     game.whenBuilt(this, [](GameFrame *frame) { frame->GameAmount->lineEdit()->setMaxLength(5); });
 }
 
+// As designed: the prompt is the fields' first text, not a change. A frame
+// built after a login goes through the same prompt and reset as the fields
+// built with the window did, so it looks (and its amounts are) as theirs.
+void RechargePanel::prepareNumberField(NumberField *field)
+{
+    {
+        const QSignalBlocker blocker(field);
+        field->setText(kLogInFirst);
+        setTextColour(field, Qt::red);
+    }
+    if (m_numberFieldsReset)
+        resetNumberField(field);
+}
+
+void RechargePanel::resetNumberField(NumberField *field)
+{
+    field->clear();
+    setTextColour(field, Qt::black);
+}
+
+// Only what is built: a login builds no frame the agent has not opened.
 void RechargePanel::resetNumberFields()
 {
-    for (NumberField *field : {phone->Mobile, qq->QQNum, game->GameAccount, flow->FlowAccount}) {
-        field->clear();
-        setTextColour(field, Qt::black);
-    }
+    m_numberFieldsReset = true;
+    for (NumberField *field : builtNumberFields())
+        resetNumberField(field);
 }
 
 void RechargePanel::clearAnsweredNumber(const QString &account)
@@ -210,7 +227,7 @@ void RechargePanel::enableFrames()
 
 void RechargePanel::clearNumberFields()
 {
-    for (NumberField *field : {phone->Mobile, qq->QQNum, game->GameAccount, flow->FlowAccount})
+    for (NumberField *field : builtNumberFields())
         field->clear();
 }
 
@@ -237,19 +254,19 @@ void RechargePanel::reorder(const OrderRecord &order)
         phone->Mobile->setText(order.account);
         phone->Mobile->setFocus(Qt::OtherFocusReason);
     } else if (tab == QQTab) {
-        chooseEntry(qq->ComboPid, order.operators, [this] { qq->product().choose(); });
+        chooseEntry(qq.build()->ComboPid, order.operators, [this] { qq.build()->product().choose(); });
         if (!alive)
             return;
-        qq->QQNum->setText(order.account);
-        qq->QQNum->setFocus(Qt::OtherFocusReason);
-        qq->QQAmount->setEditText(order.parvalue);
+        qq.build()->QQNum->setText(order.account);
+        qq.build()->QQNum->setFocus(Qt::OtherFocusReason);
+        qq.build()->QQAmount->setEditText(order.parvalue);
     } else {
-        chooseEntry(game->GameName, order.operators, [this] { game->onGameChosen(); });
+        chooseEntry(game.build()->GameName, order.operators, [this] { game.build()->onGameChosen(); });
         if (!alive)
             return;
-        game->GameAccount->setText(order.account);
-        game->GameAccount->setFocus(Qt::OtherFocusReason);
-        game->GameAmount->setEditText(order.parvalue);
+        game.build()->GameAccount->setText(order.account);
+        game.build()->GameAccount->setFocus(Qt::OtherFocusReason);
+        game.build()->GameAmount->setEditText(order.parvalue);
     }
 }
 
@@ -300,15 +317,27 @@ void RechargePanel::hidePricesAgain()
     }
 }
 
+QList<NumberField *> RechargePanel::builtNumberFields() const
+{
+    QList<NumberField *> fields{phone->Mobile};
+    if (QQFrame *frame = qq.ifBuilt())
+        fields.append(frame->QQNum);
+    if (GameFrame *frame = game.ifBuilt())
+        fields.append(frame->GameAccount);
+    if (FlowFrame *frame = flow.ifBuilt())
+        fields.append(frame->FlowAccount);
+    return fields;
+}
+
 // A frame not built yet has shown no price.
 QList<PriceLabel *> RechargePanel::builtPriceLabels() const
 {
     QList<PriceLabel *> labels{phone->MbPrice};
-    if (qq.isBuilt())
-        labels.append(qq->QQPrice);
-    if (game.isBuilt())
-        labels.append(game->GamePrice);
-    if (flow.isBuilt())
-        labels.append(flow->MbPrice2);
+    if (QQFrame *frame = qq.ifBuilt())
+        labels.append(frame->QQPrice);
+    if (GameFrame *frame = game.ifBuilt())
+        labels.append(frame->GamePrice);
+    if (FlowFrame *frame = flow.ifBuilt())
+        labels.append(frame->MbPrice2);
     return labels;
 }

@@ -11,6 +11,7 @@ class AppContext;
 class BatchFrame;
 class FlowFrame;
 class GameFrame;
+class NumberField;
 class PhoneCreditFrame;
 class PriceLabel;
 class QFrame;
@@ -51,7 +52,7 @@ public:
     // The editable amount boxes take at most five characters.
     void limitAmountBoxes();
     // The four single-line number fields empty, black instead of the red
-    // "请先登录" (a login) ...
+    // "请先登录" (a login); a frame built later starts so ...
     void resetNumberFields() override;
     void clearAnsweredNumber(const QString &account) override;
     // ... and the frames of the four tabs enabled.
@@ -89,9 +90,14 @@ private:
     void onTabChanged(int index);
     void showFrame(int index);
     void hidePricesAgain();
-    // The price labels of the frames built so far.
+    // The price labels and number fields of the frames built so far.
     QList<PriceLabel *> builtPriceLabels() const;
+    QList<NumberField *> builtNumberFields() const;
+    void prepareNumberField(NumberField *field);
+    static void resetNumberField(NumberField *field);
     void fitTabStrip();
 
     AppContext &m_context;
+    // A login has reset the number fields: frames built from now on start so.
+    bool m_numberFieldsReset = false;
 };

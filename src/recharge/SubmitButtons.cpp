@@ -101,10 +101,10 @@ void connectSubmitButtons(RechargePanel &panel, Submission &submission)
         });
     });
 
-    submission.selectBatchLine = [&panel](const QString &line) { selectLine(panel.batch->PlMobile, line); };
-    submission.clearBatchBox = [&panel] { panel.batch->PlMobile->clear(); };
+    submission.selectBatchLine = [&panel](const QString &line) { selectLine(panel.batch.build()->PlMobile, line); };
+    submission.clearBatchBox = [&panel] { panel.batch.build()->PlMobile->clear(); };
     submission.returnBatchLines = [&panel](const QStringList &numbers) {
-        BatchBox *box = panel.batch->PlMobile;
+        BatchBox *box = panel.batch.build()->PlMobile;
         box->clearHint();
         const QString typed = box->toPlainText();
         box->setPlainText(numbers.join(QLatin1Char('\n')) + (typed.isEmpty() ? QString() : QLatin1Char('\n') + typed));

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QPointer>
 #include <QTimer>
@@ -85,6 +86,18 @@ int exec(QDialog *dialog)
             shown->reject();
     });
     return dialog->exec();
+}
+
+bool pause(int ms)
+{
+    // A loop ended before it runs would not see it: quit() is reset as exec() begins.
+    if (g_ending)
+        return false;
+    QEventLoop loop;
+    const Scope pausing([&loop] { loop.quit(); });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !pausing.ended();
 }
 
 bool isOpen(const QString &formName)

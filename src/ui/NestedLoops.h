@@ -8,7 +8,8 @@ class QDialog;
 class QWidget;
 
 // Every nested event loop the client runs for a window (a message box, a
-// modal dialog, a blocking call) is entered through here. Unloading and
+// modal dialog, a blocking call, a pause) is entered through here or holds a
+// Scope for its lifetime; unit/test_loops_registered finds any that does not. Unloading and
 // quitting use it to end them all as if cancelled and to finish only once
 // they have returned, so that no window is destroyed under a loop of its own.
 namespace NestedLoops {
@@ -40,6 +41,10 @@ int exec(QDialog *dialog);
 
 // True while a window of this object name exists (shown or being built).
 bool isOpen(const QString &formName);
+
+// Handles events for ms milliseconds, a registered loop: false when it was
+// ended from outside before its time (or not begun, the loops being ended).
+bool pause(int ms);
 
 // The open-file dialog, run as above.
 QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filters);

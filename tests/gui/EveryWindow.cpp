@@ -108,7 +108,7 @@ QWidget *batch(Client &client)
 QWidget *qq(Client &client, bool voucher)
 {
     recharge(client).selectTab(RechargePanel::QQTab);
-    QQFrame &frame = *recharge(client).qq;
+    QQFrame &frame = *recharge(client).qq.build();
     if (voucher) {
         frame.ComboType->setCurrentIndex(QQFrame::VoucherType);
         frame.onTypeChanged();
@@ -120,7 +120,7 @@ QWidget *qq(Client &client, bool voucher)
 QWidget *worldOfWarcraft(Client &client)
 {
     recharge(client).selectTab(RechargePanel::GameTab);
-    GameFrame &frame = *recharge(client).game;
+    GameFrame &frame = *recharge(client).game.build();
     frame.showAllGames();
     frame.GameName->setCurrentIndex(frame.GameName->findText(GameFrame::WorldOfWarcraft));
     frame.onGameChosen();
@@ -131,8 +131,8 @@ QWidget *worldOfWarcraft(Client &client)
 QWidget *flow(Client &client)
 {
     recharge(client).selectTab(RechargePanel::FlowTab);
-    recharge(client).flow->FlowAccount->setText(kPhone);
-    recharge(client).flow->lookUp();
+    recharge(client).flow.build()->FlowAccount->setText(kPhone);
+    recharge(client).flow.build()->lookUp();
     return client.main;
 }
 

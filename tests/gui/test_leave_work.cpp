@@ -180,7 +180,7 @@ void TestLeaveWork::clickActsOnceAfterTheWork()
     case Field::FlowAccount: {
         RechargePanel &panel = mainWindow(client);
         panel.TabStrip1->setCurrentIndex(3);
-        FlowFrame &flow = *panel.flow;
+        FlowFrame &flow = *panel.flow.build();
         flow.FlowAccount->setFocus(Qt::MouseFocusReason);
         QTest::keyClicks(flow.FlowAccount, QStringLiteral("13012345678"));
         slowDown("/api/item/mbdetail.asp");

@@ -134,14 +134,14 @@ void TestRecharge::beforeAndAfterLogin()
     QCOMPARE(panel.phone->ComboChannel->currentText(), QStringLiteral("Marbel快充"));
     QVERIFY(!panel.phone->SwitchPL->isHidden());
     QVERIFY(panel.phone->findChild<QWidget *>(QStringLiteral("DisExchange"))->isHidden());
-    QCOMPARE(panel.qq->QQAmount->lineEdit()->maxLength(), 5);
-    QCOMPARE(panel.game->GameAmount->lineEdit()->maxLength(), 5);
-    QCOMPARE(panel.qq->QQAmount->currentText(), QStringLiteral("100"));
-    QCOMPARE(panel.flow->FlowAmount->count(), 8);
-    QCOMPARE(panel.batch->PlAmount->itemText(7), QStringLiteral("100"));
+    QCOMPARE(panel.qq.build()->QQAmount->lineEdit()->maxLength(), 5);
+    QCOMPARE(panel.game.build()->GameAmount->lineEdit()->maxLength(), 5);
+    QCOMPARE(panel.qq.build()->QQAmount->currentText(), QStringLiteral("100"));
+    QCOMPARE(panel.flow.build()->FlowAmount->count(), 8);
+    QCOMPARE(panel.batch.build()->PlAmount->itemText(7), QStringLiteral("100"));
 
-    const QList<NumberField *> fields = {panel.phone->Mobile, panel.qq->QQNum, panel.game->GameAccount,
-                                         panel.flow->FlowAccount};
+    const QList<NumberField *> fields = {panel.phone->Mobile, panel.qq.build()->QQNum, panel.game.build()->GameAccount,
+                                         panel.flow.build()->FlowAccount};
     for (NumberField *field : fields) {
         QCOMPARE(field->text(), QStringLiteral("请先登录"));
         QVERIFY(field->styleSheet().contains(QLatin1String("#ff0000")));
@@ -157,7 +157,7 @@ void TestRecharge::beforeAndAfterLogin()
         QVERIFY(field->styleSheet().contains(QLatin1String("#000000")));
     }
     // Emptying FlowAccount is an edit: the data-pack amounts wait for a lookup.
-    QCOMPARE(panel.flow->FlowAmount->count(), 0);
+    QCOMPARE(panel.flow.build()->FlowAmount->count(), 0);
     for (int i = 0; i < 5; ++i)
         QVERIFY(panel.FrameCZ[i]->isEnabled());
 
@@ -170,8 +170,8 @@ void TestRecharge::beforeAndAfterLogin()
                 QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
         }
     }
-    for (QPushButton *submit : {panel.phone->CommandMb, panel.qq->CommandQQ, panel.game->GameSubmit,
-                                panel.flow->CommandFl, panel.batch->CommandPl}) {
+    for (QPushButton *submit : {panel.phone->CommandMb, panel.qq.build()->CommandQQ, panel.game.build()->GameSubmit,
+                                panel.flow.build()->CommandFl, panel.batch.build()->CommandPl}) {
         QCOMPARE(submit->text(), QStringLiteral("立即充值"));
         QCOMPARE(submit->accessibleName(), QStringLiteral("立即充值"));
     }
@@ -229,7 +229,7 @@ void TestRecharge::tabRequests()
 
     panel.TabStrip1->setCurrentIndex(tab);
     QCOMPARE(queries(QStringLiteral("/api/item/hotlist.asp")), lists);
-    QComboBox *products = tab == 1 ? panel.qq->ComboPid : panel.game->GameName;
+    QComboBox *products = tab == 1 ? panel.qq.build()->ComboPid : panel.game.build()->GameName;
     QCOMPARE(products->currentText(), firstProduct);
     const int shopid = products->currentData().toInt();
     QCOMPARE(queries(QStringLiteral("/api/item/gamedetail.asp")),
@@ -250,31 +250,31 @@ void TestRecharge::voucherLayout()
     panel.TabStrip1->setCurrentIndex(1);
     QCOMPARE(main.FrameList->y(), twips(3840));
 
-    panel.qq->ComboType->setCurrentIndex(2);
-    panel.qq->onTypeChanged();
+    panel.qq.build()->ComboType->setCurrentIndex(2);
+    panel.qq.build()->onTypeChanged();
     QCOMPARE(queries(QStringLiteral("/api/item/hotlist.asp")).last(), QStringLiteral("shoptype=2&qqtype=2"));
-    QCOMPARE(panel.qq->ComboPid->currentText(), QStringLiteral("QQ点券"));
-    QVERIFY(panel.qq->ComboArea->isVisible());
-    QVERIFY(panel.qq->Label3->isVisible());
-    QCOMPARE(panel.qq->height(), twips(2550));
-    QCOMPARE(panel.qq->CommandQQ->y(), twips(2100));
+    QCOMPARE(panel.qq.build()->ComboPid->currentText(), QStringLiteral("QQ点券"));
+    QVERIFY(panel.qq.build()->ComboArea->isVisible());
+    QVERIFY(panel.qq.build()->Label3->isVisible());
+    QCOMPARE(panel.qq.build()->height(), twips(2550));
+    QCOMPARE(panel.qq.build()->CommandQQ->y(), twips(2100));
     QCOMPARE(main.FrameList->y(), twips(4140));
     QCOMPARE(main.FrameList->height(), main.Icon1->y() - twips(4140) - twips(200));
 
     // The area list loads when the agent reaches it; nothing is chosen.
     m_service->clearRequests();
-    panel.qq->ComboArea->setFocus(Qt::MouseFocusReason);
+    panel.qq.build()->ComboArea->setFocus(Qt::MouseFocusReason);
     QCOMPARE(queries(QStringLiteral("/api/item/area.asp")), QStringList{QStringLiteral("shopid=221")});
-    QCOMPARE(panel.qq->ComboArea->count(), 6);
-    QCOMPARE(panel.qq->ComboArea->currentIndex(), -1);
-    panel.qq->ComboArea->setCurrentIndex(4);
-    emit panel.qq->ComboArea->activated(4);
-    QCOMPARE(panel.qq->ComboArea->toolTip(), QStringLiteral("英雄联盟 艾欧尼亚"));
+    QCOMPARE(panel.qq.build()->ComboArea->count(), 6);
+    QCOMPARE(panel.qq.build()->ComboArea->currentIndex(), -1);
+    panel.qq.build()->ComboArea->setCurrentIndex(4);
+    emit panel.qq.build()->ComboArea->activated(4);
+    QCOMPARE(panel.qq.build()->ComboArea->toolTip(), QStringLiteral("英雄联盟 艾欧尼亚"));
 
     panel.TabStrip1->setCurrentIndex(0);
-    QVERIFY(panel.qq->ComboArea->isHidden());
-    QCOMPARE(panel.qq->height(), twips(2250));
-    QCOMPARE(panel.qq->CommandQQ->y(), twips(1800));
+    QVERIFY(panel.qq.build()->ComboArea->isHidden());
+    QCOMPARE(panel.qq.build()->height(), twips(2250));
+    QCOMPARE(panel.qq.build()->CommandQQ->y(), twips(1800));
     QCOMPARE(main.FrameList->y(), twips(3840));
 }
 
@@ -356,7 +356,7 @@ void TestRecharge::dataPackLookup()
     Client client(*m_service);
     RechargePanel &panel = loggedIn(client);
     panel.TabStrip1->setCurrentIndex(3);
-    FlowFrame &flow = *panel.flow;
+    FlowFrame &flow = *panel.flow.build();
     flow.FlowAccount->setText(QStringLiteral("13012345678"));
     leave(flow.FlowAccount, flow.FlowAmount);
     QCOMPARE(queries(QStringLiteral("/api/item/mbdetail.asp")),
@@ -387,9 +387,9 @@ void TestRecharge::lookupReplyOfAnEarlierNumber()
     RechargePanel &panel = loggedIn(client);
     panel.TabStrip1->setCurrentIndex(tab);
     const bool phone = tab == RechargePanel::PhoneTab;
-    NumberField *field = phone ? panel.phone->Mobile : panel.flow->FlowAccount;
-    QLabel *attribution = phone ? static_cast<QLabel *>(panel.phone->Attribution) : panel.flow->Attribution2;
-    QComboBox *amounts = phone ? panel.phone->ComboAmount : panel.flow->FlowAmount;
+    NumberField *field = phone ? panel.phone->Mobile : panel.flow.build()->FlowAccount;
+    QLabel *attribution = phone ? static_cast<QLabel *>(panel.phone->Attribution) : panel.flow.build()->Attribution2;
+    QComboBox *amounts = phone ? panel.phone->ComboAmount : panel.flow.build()->FlowAmount;
 
     m_service->admin(QStringLiteral("faults?path=/api/item/mbdetail.asp&kind=slow&delay_ms=800"));
     QTest::keyClicks(field, QStringLiteral("13912345678"));
@@ -507,7 +507,7 @@ void TestRecharge::qqAmountAndPrice()
     Client client(*m_service);
     RechargePanel &panel = loggedIn(client);
     panel.TabStrip1->setCurrentIndex(1);
-    QQFrame &qq = *panel.qq;
+    QQFrame &qq = *panel.qq.build();
     QCOMPARE(qq.ComboPid->currentText(), QStringLiteral("腾讯Q币直充"));
     QCOMPARE(qq.QQDetail->toolTip(), QStringLiteral("腾讯Q币直充,即时到账"));
     QCOMPARE(qq.ComboArea->currentText(), QStringLiteral("无区服"));
@@ -540,7 +540,7 @@ void TestRecharge::lockedAmount()
     Client client(*m_service);
     RechargePanel &panel = loggedIn(client);
     panel.TabStrip1->setCurrentIndex(1);
-    QQFrame &qq = *panel.qq;
+    QQFrame &qq = *panel.qq.build();
     qq.ComboType->setCurrentIndex(1);
     emit qq.ComboType->activated(1);
     QCOMPARE(qq.ComboPid->currentText(), QStringLiteral("QQ会员"));
@@ -569,7 +569,7 @@ void TestRecharge::games()
     Client client(*m_service);
     RechargePanel &panel = loggedIn(client);
     panel.TabStrip1->setCurrentIndex(2);
-    GameFrame &game = *panel.game;
+    GameFrame &game = *panel.game.build();
     // The first hot game is the one with a Battle.net pass.
     QCOMPARE(game.GameName->currentText(), GameFrame::WorldOfWarcraft);
     QVERIFY(!game.GameTxz->isHidden());
@@ -631,8 +631,8 @@ void TestRecharge::detailOfAnEarlierProduct()
     RechargePanel &panel = loggedIn(client);
     panel.TabStrip1->setCurrentIndex(tab);
     const bool qq = tab == RechargePanel::QQTab;
-    QComboBox *products = qq ? panel.qq->ComboPid : panel.game->GameName;
-    AmountBox *amountBox = qq ? panel.qq->QQAmount : panel.game->GameAmount;
+    QComboBox *products = qq ? panel.qq.build()->ComboPid : panel.game.build()->GameName;
+    AmountBox *amountBox = qq ? panel.qq.build()->QQAmount : panel.game.build()->GameAmount;
     const auto choose = [products](const QString &text) {
         const int index = products->findText(text);
         products->setCurrentIndex(index);
@@ -651,8 +651,8 @@ void TestRecharge::detailOfAnEarlierProduct()
     QCOMPARE(offered, amounts);
     if (!qq) {
         // The Battle.net pass row of 魔兽世界, not the area row of the game before.
-        QVERIFY(!panel.game->GameTxz->isHidden());
-        QVERIFY(!panel.game->GameArea->isEnabled());
+        QVERIFY(!panel.game.build()->GameTxz->isHidden());
+        QVERIFY(!panel.game.build()->GameArea->isEnabled());
     }
 }
 
@@ -661,7 +661,7 @@ void TestRecharge::gameAccountFilter()
     Client client(*m_service);
     RechargePanel &panel = loggedIn(client);
     panel.TabStrip1->setCurrentIndex(2);
-    GameFrame &game = *panel.game;
+    GameFrame &game = *panel.game.build();
     game.GameAccount->setFocus();
     QTest::keyClicks(game.GameAccount, QStringLiteral("ab#1"));
     QCOMPARE(game.GameAccount->text(), QStringLiteral("ab1"));
@@ -689,7 +689,7 @@ void TestRecharge::numberFieldTyping()
     QTest::keyClick(mobile, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(mobile->text(), QStringLiteral("13800138000"));
 
-    NumberField *qq = panel.qq->QQNum;
+    NumberField *qq = panel.qq.build()->QQNum;
     panel.TabStrip1->setCurrentIndex(1);
     qq->setFocus();
     QTest::keyClicks(qq, QStringLiteral("12-34x"));
@@ -704,7 +704,7 @@ void TestRecharge::batchBox()
     panel.phone->SwitchPL->click();
     QVERIFY(panel.FrameCZ[4]->isVisible());
     QVERIFY(!panel.FrameCZ[0]->isVisible());
-    BatchFrame &batch = *panel.batch;
+    BatchFrame &batch = *panel.batch.build();
     QCOMPARE(batch.PlAmount->currentText(), QStringLiteral("1"));
     QVERIFY(batch.PlMobile->showsHint());
     QCOMPARE(batch.CountNum->text(), QStringLiteral("0"));
@@ -789,17 +789,17 @@ void TestRecharge::reorder()
     QCOMPARE(panel.TabStrip1->currentIndex(), tab);
     QCOMPARE(panel.FrameCZ[tab]->isVisible(), true);
     QLineEdit *field = tab == 0 ? static_cast<QLineEdit *>(panel.phone->Mobile)
-                     : tab == 1 ? static_cast<QLineEdit *>(panel.qq->QQNum)
-                                : static_cast<QLineEdit *>(panel.game->GameAccount);
+                     : tab == 1 ? static_cast<QLineEdit *>(panel.qq.build()->QQNum)
+                                : static_cast<QLineEdit *>(panel.game.build()->GameAccount);
     QCOMPARE(field->text(), QStringLiteral("10086"));
     QVERIFY(field->hasFocus());
     if (tab == 2) {
-        QCOMPARE(panel.game->GameAmount->currentText(), QStringLiteral("30"));
+        QCOMPARE(panel.game.build()->GameAmount->currentText(), QStringLiteral("30"));
         if (product == QStringLiteral("盛大一卡通"))
-            QCOMPARE(panel.game->GameName->currentText(), product);
+            QCOMPARE(panel.game.build()->GameName->currentText(), product);
     }
     if (tab == 1)
-        QCOMPARE(panel.qq->QQAmount->currentText(), QStringLiteral("30"));
+        QCOMPARE(panel.qq.build()->QQAmount->currentText(), QStringLiteral("30"));
 }
 
 void TestRecharge::phoneBook()
@@ -830,20 +830,20 @@ void TestRecharge::clearNumberFields()
     RechargePanel &panel = loggedIn(client);
     panel.phone->Mobile->setText(QStringLiteral("13800138000"));
     panel.phone->lookUp();
-    panel.flow->FlowAccount->setText(QStringLiteral("13800138000"));
-    panel.flow->lookUp();
-    panel.qq->QQNum->setText(QStringLiteral("12345"));
-    panel.game->GameAccount->setText(QStringLiteral("abc"));
+    panel.flow.build()->FlowAccount->setText(QStringLiteral("13800138000"));
+    panel.flow.build()->lookUp();
+    panel.qq.build()->QQNum->setText(QStringLiteral("12345"));
+    panel.game.build()->GameAccount->setText(QStringLiteral("abc"));
     QCOMPARE(panel.phone->Attribution->text(), QStringLiteral("北京移动"));
 
     panel.clearNumberFields();
-    for (QLineEdit *field : std::initializer_list<QLineEdit *>{panel.phone->Mobile, panel.qq->QQNum,
-                                                               panel.game->GameAccount, panel.flow->FlowAccount})
+    for (QLineEdit *field : std::initializer_list<QLineEdit *>{panel.phone->Mobile, panel.qq.build()->QQNum,
+                                                               panel.game.build()->GameAccount, panel.flow.build()->FlowAccount})
         QCOMPARE(field->text(), QString());
     QCOMPARE(panel.phone->Attribution->text(), QString());
-    QCOMPARE(panel.flow->Attribution2->text(), QString());
+    QCOMPARE(panel.flow.build()->Attribution2->text(), QString());
     QCOMPARE(panel.phone->ComboAmount->count(), 0);
-    QCOMPARE(panel.flow->MbPrice2->text(), QString());
+    QCOMPARE(panel.flow.build()->MbPrice2->text(), QString());
 }
 
 
@@ -892,18 +892,18 @@ void TestRecharge::submitButtons()
         break;
     case Tab::DataPack:
         panel.TabStrip1->setCurrentIndex(3);
-        QTest::keyClicks(panel.flow->FlowAccount, QStringLiteral("13012345678"));
-        leave(panel.flow->FlowAccount, panel.flow->FlowAmount);
-        button = panel.flow->CommandFl;
+        QTest::keyClicks(panel.flow.build()->FlowAccount, QStringLiteral("13012345678"));
+        leave(panel.flow.build()->FlowAccount, panel.flow.build()->FlowAmount);
+        button = panel.flow.build()->CommandFl;
         break;
     case Tab::QQ:
         panel.TabStrip1->setCurrentIndex(1);
-        QTest::keyClicks(panel.qq->QQNum, QStringLiteral("123456"));
-        button = panel.qq->CommandQQ;
+        QTest::keyClicks(panel.qq.build()->QQNum, QStringLiteral("123456"));
+        button = panel.qq.build()->CommandQQ;
         break;
     case Tab::GameWithArea: {
         panel.TabStrip1->setCurrentIndex(2);
-        GameFrame &game = *panel.game;
+        GameFrame &game = *panel.game.build();
         // A game with areas shows the area row; the next one chosen loads its areas.
         for (const QString &name : {QStringLiteral("盛大一卡通"), QStringLiteral("完美世界")}) {
             const int index = game.GameName->findText(name);
@@ -919,11 +919,11 @@ void TestRecharge::submitButtons()
     }
     case Tab::Batch:
         panel.phone->SwitchPL->click();
-        QTest::mouseClick(panel.batch->PlMobile->viewport(), Qt::LeftButton);
-        QTest::keyClicks(panel.batch->PlMobile, QStringLiteral("13800138000"));
-        QTest::keyClick(panel.batch->PlMobile, Qt::Key_Return);
-        QTest::keyClicks(panel.batch->PlMobile, QStringLiteral("13900139000"));
-        button = panel.batch->CommandPl;
+        QTest::mouseClick(panel.batch.build()->PlMobile->viewport(), Qt::LeftButton);
+        QTest::keyClicks(panel.batch.build()->PlMobile, QStringLiteral("13800138000"));
+        QTest::keyClick(panel.batch.build()->PlMobile, Qt::Key_Return);
+        QTest::keyClicks(panel.batch.build()->PlMobile, QStringLiteral("13900139000"));
+        button = panel.batch.build()->CommandPl;
         break;
     }
     m_service->clearRequests();

@@ -635,7 +635,7 @@ FormMain &TestSubmission::mainWindow()
 
 BatchQueue &TestSubmission::confirmBatch(FormMain &main, const QStringList &numbers)
 {
-    BatchFrame &frame = *main.recharge().batch;
+    BatchFrame &frame = *main.recharge().batch.build();
     main.recharge().phone->SwitchPL->click();
     QTest::mouseClick(frame.PlMobile->viewport(), Qt::LeftButton);
     for (const QString &number : numbers) {
@@ -699,7 +699,7 @@ void TestSubmission::batchEndsWithItsSession()
     QVERIFY(sent.first().query.startsWith(QStringLiteral("userid=10001&token=") + loggedSecret(demoToken)));
     QCOMPARE(MessageBox::records().size(), 1);
     QCOMPARE(MessageBox::records().first().text, told.arg(4));
-    BatchFrame &frame = *main.recharge().batch;
+    BatchFrame &frame = *main.recharge().batch.build();
     QCOMPARE(frame.PlMobile->toPlainText(), numbers.mid(1).join(QLatin1Char('\n')));
     QCOMPARE(frame.CountNum->text(), QStringLiteral("4"));
 }

@@ -128,10 +128,10 @@ void TestTypingFilters::mainWindowFields()
     if (product == QLatin1String("batch"))
         panel.phone->SwitchPL->click();
     else if (product == QStringLiteral("QQ会员")) {
-        panel.qq->ComboType->setCurrentIndex(1);
-        emit panel.qq->ComboType->activated(1);
+        panel.qq.build()->ComboType->setCurrentIndex(1);
+        emit panel.qq.build()->ComboType->activated(1);
     } else if (!product.isEmpty())
-        choose(panel.game->GameName, product);
+        choose(panel.game.build()->GameName, product);
 
     auto *target = main.findChild<QWidget *>(field);
     QVERIFY(target);
