@@ -211,11 +211,9 @@ void RechargePanel::resetNumberFields()
 void RechargePanel::clearAnsweredNumber(const QString &account)
 {
     const auto digits = [](QString number) { return number.remove(QLatin1Char('-')); };
-    for (NumberField *field : {phone->Mobile, qq->QQNum, game->GameAccount, flow->FlowAccount}) {
-        if (field->text().isEmpty() || digits(field->text()) != digits(account))
-            continue;
-        field->clear();
-        setTextColour(field, Qt::black);
+    for (NumberField *field : builtNumberFields()) {
+        if (!field->text().isEmpty() && digits(field->text()) == digits(account))
+            resetNumberField(field);
     }
 }
 
