@@ -212,10 +212,8 @@ void RechargePanel::clearAnsweredNumber(const QString &account)
 {
     const auto digits = [](QString number) { return number.remove(QLatin1Char('-')); };
     for (NumberField *field : builtNumberFields()) {
-        if (field->text().isEmpty() || digits(field->text()) != digits(account))
-            continue;
-        field->clear();
-        setTextColour(field, Qt::black);
+        if (!field->text().isEmpty() && digits(field->text()) == digits(account))
+            resetNumberField(field);
     }
 }
 

@@ -382,11 +382,18 @@ void TestOrderListWindow::pollLeavesRowOnRefusal()
     const QString orderId = submit(client, QStringLiteral("13912345678"));
     setStatus(orderId, 2);
     setAccount(*m_service, QStringLiteral("demo"), flags);
+    // An expired session asks to log in again; the agent declines here.
+    MessageBox::clearRecords();
+    MessageBox::setNextAnswer(MessageBox::No);
 
     runPass(main);
     QCOMPARE(sentTo(*m_service, kCheckPath).size(), 1);
     QCOMPARE(model(main).cell(0, OrderListModel::Status), QStringLiteral("已提交"));
     QVERIFY(sound(client).played.isEmpty());
+    const bool expired = flags.startsWith(QLatin1String("expire"));
+    QCOMPARE(MessageBox::records().size(), expired ? 1 : 0);
+    if (expired)
+        QCOMPARE(MessageBox::records().constFirst().text, QStringLiteral("登录已失效,是否重新登录?"));
 }
 
 void TestOrderListWindow::pollRhythm()
