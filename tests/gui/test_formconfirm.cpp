@@ -28,7 +28,7 @@ private slots:
     void captionAndControls();
     void sellPrice_data();
     void sellPrice();
-    void sellPriceTakesDigitsAndPointOnly();
+    void sellPriceKeepsWhatIsTyped();
     void confirmHandsBackDigest();
     void emptyPasswordIsRefused();
     void closingConfirmsNothing();
@@ -123,15 +123,17 @@ void TestFormConFirm::sellPrice()
     QCOMPARE(dialog->SellPrice->text(), QStringLiteral("99.00"));
 }
 
-void TestFormConFirm::sellPriceTakesDigitsAndPointOnly()
+// Nothing typed is silently dropped: 确认 says what is wrong with a price
+// that is not one (test_typing_filters), and the agent mends it here.
+void TestFormConFirm::sellPriceKeepsWhatIsTyped()
 {
     ClientFolder folder;
     auto dialog = openDialog(folder, QStringLiteral("上海移动"), QStringLiteral("13912345678"), QStringLiteral("50 元"));
     dialog->SellPrice->clear();
     QTest::keyClicks(dialog->SellPrice, QStringLiteral("5a1-.5x"));
-    QCOMPARE(dialog->SellPrice->text(), QStringLiteral("51.5"));
+    QCOMPARE(dialog->SellPrice->text(), QStringLiteral("5a1-.5x"));
     QTest::keyClick(dialog->SellPrice, Qt::Key_Backspace);
-    QCOMPARE(dialog->SellPrice->text(), QStringLiteral("51."));
+    QCOMPARE(dialog->SellPrice->text(), QStringLiteral("5a1-.5"));
 }
 
 void TestFormConFirm::confirmHandsBackDigest()
