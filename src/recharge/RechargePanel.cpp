@@ -211,7 +211,7 @@ void RechargePanel::resetNumberFields()
 void RechargePanel::clearAnsweredNumber(const QString &account)
 {
     const auto digits = [](QString number) { return number.remove(QLatin1Char('-')); };
-    for (NumberField *field : {phone->Mobile, qq->QQNum, game->GameAccount, flow->FlowAccount}) {
+    for (NumberField *field : builtNumberFields()) {
         if (field->text().isEmpty() || digits(field->text()) != digits(account))
             continue;
         field->clear();
