@@ -13,7 +13,18 @@ readonly PASSWORD_X=173 PASSWORD_Y=187
 
 # Types number $2 into 充值号码 of main window $1 and double-clicks 立即充值
 # with $3 seconds between the clicks; prints the id of the 充值确认 that opens.
+# The promotion "Marbel活动" opens once, at a random moment after start-up,
+# and takes the focus from the window: a round it interrupts is done again.
 double_click_submit() {
+  local attempt
+  for attempt in 1 2; do
+    try_double_click "$@" && return 0
+    window_id Marbel活动 1 >/dev/null || break
+  done
+  fail "立即充值 double-clicked $3 s apart opened no confirmation"
+}
+
+try_double_click() {
   local looked_up
   looked_up=$(requests_to /api/item/mbdetail.asp)
   curl -s -X POST "http://$host/_admin/faults?path=/api/item/mbdetail.asp&kind=slow&delay_ms=2500" |
@@ -22,7 +33,7 @@ double_click_submit() {
   key_in "$1" ctrl+a BackSpace
   type_in "$1" "$2"
   xdotool mousemove --window "$1" "$SUBMIT_X" "$SUBMIT_Y" click 1 sleep "$3" click 1
-  window_id 充值确认 10 || fail "立即充值 double-clicked $3 s apart opened no confirmation"
+  window_id 充值确认 10 || return 1
   [ "$(requests_to /api/item/mbdetail.asp)" -eq $((looked_up + 1)) ] ||
     fail "the number was not looked up exactly once before the confirmation"
 }
