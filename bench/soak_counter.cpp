@@ -390,14 +390,26 @@ private:
         doing("switch account");
         m_switched = true;
         m_main->formTray()->MenuChange->trigger();
+        logInAgain(50);
+    }
+
+    // The login dialog opens once the loops running at the click have
+    // returned (a request of the poll or the batch may be waiting).
+    void logInAgain(int triesLeft)
+    {
         auto *dialog = static_cast<FormLogin *>(openForm(QStringLiteral("FormLogin")));
         if (!dialog) {
-            std::fprintf(stderr, "切换帐号 did not open the login dialog\n");
+            if (triesLeft > 0)
+                QTimer::singleShot(100, this, [this, triesLeft] { logInAgain(triesLeft - 1); });
+            else
+                std::fprintf(stderr, "切换帐号 did not open the login dialog\n");
             return;
         }
+        doing("switch account");
         dialog->LoginName->setText(QStringLiteral("demo"));
         dialog->PassWord->setText(QStringLiteral("123456"));
         dialog->Command1->click();
+        doing("idle");
     }
 
     void record()
