@@ -44,7 +44,7 @@ void TestAnsweredNumber::fieldEmptiedOnlyForItsOrder()
     FormMain &main = client.openLoggedIn();
     main.show();
     PhoneCreditFrame &phone = *main.recharge().phone;
-    QQFrame &qq = *main.recharge().qq;
+    QQFrame &qq = *main.recharge().qq.build();
     qq.QQNum->setText(QStringLiteral("123456"));
 
     QTest::keyClicks(phone.Mobile, QStringLiteral("13912345678"));

@@ -227,14 +227,14 @@ void TestFailuresTold::unreachableServiceSaid()
 
     QLabel *attribution = nullptr;
     if (tab == 1) {
-        panel.qq->ComboType->setCurrentIndex(1);
-        emit panel.qq->ComboType->activated(1);
+        panel.qq.build()->ComboType->setCurrentIndex(1);
+        emit panel.qq.build()->ComboType->activated(1);
     } else {
-        NumberField *field = tab == 0 ? panel.phone->Mobile : panel.flow->FlowAccount;
-        attribution = tab == 0 ? panel.phone->Attribution : panel.flow->Attribution2;
+        NumberField *field = tab == 0 ? panel.phone->Mobile : panel.flow.build()->FlowAccount;
+        attribution = tab == 0 ? panel.phone->Attribution : panel.flow.build()->Attribution2;
         QTest::keyClicks(field, QStringLiteral("13800138000"));
         field->setFocus(Qt::MouseFocusReason);
-        (tab == 0 ? static_cast<QWidget *>(panel.phone->ComboAmount) : panel.flow->FlowAmount)
+        (tab == 0 ? static_cast<QWidget *>(panel.phone->ComboAmount) : panel.flow.build()->FlowAmount)
             ->setFocus(Qt::MouseFocusReason);
     }
     QTRY_COMPARE(texts(), QStringList(told));
@@ -251,7 +251,7 @@ void TestFailuresTold::replyForLeftQQTypeDropped()
     FormMain &main = loggedIn();
     RechargePanel &panel = main.recharge();
     panel.TabStrip1->setCurrentIndex(1);
-    QQFrame &qq = *panel.qq;
+    QQFrame &qq = *panel.qq.build();
     qq.ComboType->setCurrentIndex(1);
     emit qq.ComboType->activated(1);
     const QStringList services = items(*qq.ComboPid);

@@ -55,7 +55,7 @@ void TestUpdateDuringBatch::installWaitsForTheBatch()
 
     // Five lines confirmed; the first goes out at once, the rest one a second.
     const QStringList numbers{"13912345671", "13912345672", "13912345673", "13912345674", "13912345675"};
-    BatchFrame &frame = *main.recharge().batch;
+    BatchFrame &frame = *main.recharge().batch.build();
     main.recharge().phone->SwitchPL->click();
     frame.PlMobile->setPlainText(numbers.join(QLatin1Char('\n')));
     ShownDialog shown;
