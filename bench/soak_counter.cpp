@@ -39,6 +39,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -101,6 +102,8 @@ struct Sample
     double longestStallMs = 0; // waiting for a processor included
     double longestBusyMs = 0;  // the client's own work within one stall
     QString stalledIn;
+    // This thread's objects by class, to name what grows.
+    QHash<QByteArray, int> classes;
 };
 
 double residentMiB()
@@ -122,8 +125,10 @@ Sample takeSample()
     const std::lock_guard lock(g_objectsMutex);
     sample.objects = int(g_objects.size());
     for (QObject *object : g_objects) {
-        if (object->thread() == QThread::currentThread())
-            sample.timers += int(dispatcher->registeredTimers(object).size());
+        if (object->thread() != QThread::currentThread())
+            continue;
+        sample.timers += int(dispatcher->registeredTimers(object).size());
+        ++sample.classes[QByteArray(object->metaObject()->className())];
     }
     return sample;
 }
@@ -267,12 +272,22 @@ private:
     // One thing an agent does, then the next after a pause: never two at once.
     void step()
     {
-        if (m_clock.elapsed() >= qint64(m_minutes) * 60000) {
+        // Sampled before the next action, when the last one has settled.
+        const bool dayOver = m_clock.elapsed() >= qint64(m_minutes) * 60000;
+        if (dayOver || m_clock.elapsed() >= m_nextSampleMs)
             record();
-            QCoreApplication::quit();
+        if (dayOver) {
+            // Not quit(), which first asks every window to close (the main
+            // window's close asks the agent): the day simply ends here.
+            QCoreApplication::exit(0);
             return;
         }
         ++m_step;
+        // The promotion pops up once after a login, and the agent closes it.
+        if (QWidget *promotion = openForm(QStringLiteral("FormPop"))) {
+            promotion->close();
+            std::printf("  (the promotion was open: closed)\n");
+        }
         if (m_step % 50 == 0)
             m_service.topUp();
         if (!m_switched && m_clock.elapsed() >= qint64(m_minutes) * 30000) {
@@ -291,8 +306,6 @@ private:
         if (m_step % 10 == 0)
             m_main->accountPanel().bringBalanceRefreshForward();
         doing("idle");
-        if (m_clock.elapsed() >= m_nextSampleMs)
-            record();
         QTimer::singleShot(m_orderEveryMs, this, [this] { step(); });
     }
 
@@ -377,14 +390,26 @@ private:
         doing("switch account");
         m_switched = true;
         m_main->formTray()->MenuChange->trigger();
+        logInAgain(50);
+    }
+
+    // The login dialog opens once the loops running at the click have
+    // returned (a request of the poll or the batch may be waiting).
+    void logInAgain(int triesLeft)
+    {
         auto *dialog = static_cast<FormLogin *>(openForm(QStringLiteral("FormLogin")));
         if (!dialog) {
-            std::fprintf(stderr, "切换帐号 did not open the login dialog\n");
+            if (triesLeft > 0)
+                QTimer::singleShot(100, this, [this, triesLeft] { logInAgain(triesLeft - 1); });
+            else
+                std::fprintf(stderr, "切换帐号 did not open the login dialog\n");
             return;
         }
+        doing("switch account");
         dialog->LoginName->setText(QStringLiteral("demo"));
         dialog->PassWord->setText(QStringLiteral("123456"));
         dialog->Command1->click();
+        doing("idle");
     }
 
     void record()
@@ -419,12 +444,23 @@ private:
     bool m_switched = false;
 };
 
+// The classes of this thread's objects that are more at the end than at the base.
+void printGrowth(const Sample &base, const Sample &last)
+{
+    for (auto it = last.classes.begin(); it != last.classes.end(); ++it) {
+        const int more = it.value() - base.classes.value(it.key());
+        if (more > 0)
+            std::printf("  %+d %s\n", more, it.key().constData());
+    }
+}
+
 // The budgets, from the first sample after 100 orders to the last.
 bool judge(const QList<Sample> &samples)
 {
     const auto base = std::find_if(samples.begin(), samples.end(), [](const Sample &s) { return s.orders >= 100; });
     if (base == samples.end() || base == samples.end() - 1) {
-        std::printf("fewer than two samples after 100 orders: no verdict\n");
+        std::printf("fewer than two samples after 100 orders: no verdict; objects from the first sample:\n");
+        printGrowth(samples.first(), samples.last());
         return false;
     }
     const Sample &last = samples.last();
@@ -451,6 +487,7 @@ bool judge(const QList<Sample> &samples)
                 last.objects - base->objects, objects ? "ok" : "grew", last.descriptors - base->descriptors,
                 descriptors ? "ok" : "grew", last.timers - base->timers, timers ? "ok" : "grew", longest,
                 qPrintable(where), stalls ? "ok" : "over", longestWall);
+    printGrowth(*base, last);
     return memory && objects && descriptors && timers && stalls;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the samples of soak_counter (its --csv file) as a small SVG: resident
-memory and heap in MiB over the orders sold, and QObjects, descriptors and
-timers (each as a share of its first value) over the same axis.
+memory, heap (both in MiB) and QObjects, descriptors and timers (each as a
+share of its first value), three charts over the orders sold.
 
 usage: soak_plot.py SAMPLES.csv OUT.svg [TITLE]
 """
@@ -29,7 +29,7 @@ def panel(top, rows, series, y_label, y_range):
     for tick in range(5):
         value = y_min + (y_max - y_min) * tick / 4
         _, y = at(0, value)
-        out.append(f'<text x="{MARGIN - 4}" y="{y + 4:.1f}" font-size="10" text-anchor="end">{value:g}</text>')
+        out.append(f'<text x="{MARGIN - 4}" y="{y + 4:.1f}" font-size="10" text-anchor="end">{value:.4g}</text>')
     for index, (label, key, colour, scale) in enumerate(series):
         out.append(polyline([at(r['orders'], scale(r[key], rows)) for r in rows], colour))
         out.append(f'<text x="{MARGIN + 8 + 130 * index}" y="{top + MARGIN / 2 + 14}" font-size="11" '
@@ -45,18 +45,20 @@ def main():
     title = sys.argv[3] if len(sys.argv) > 3 else 'soak_counter'
     same = lambda v, rows: v
     share = lambda key: (lambda v, rows: v / rows[0][key])
-    top_mib = max(max(r['rss_mib'] for r in rows), max(r['heap_mib'] for r in rows))
+    rss = [r['rss_mib'] for r in rows]
+    heap = [r['heap_mib'] for r in rows]
     shares = [r[k] / rows[0][k] for r in rows for k in ('qobjects', 'fds', 'timers') if rows[0][k]]
     body = [f'<text x="{MARGIN}" y="14" font-size="12">{title}</text>']
-    body += panel(20, rows, [('resident MiB', 'rss_mib', '#c0392b', same),
-                             ('heap MiB', 'heap_mib', '#2471a3', same)], 'MiB', (0, top_mib * 1.1))
-    body += panel(20 + HEIGHT, rows, [('QObjects', 'qobjects', '#1e8449', share('qobjects')),
-                                      ('descriptors', 'fds', '#7d3c98', share('fds')),
-                                      ('timers', 'timers', '#b9770e', share('timers'))],
+    body += panel(20, rows, [('resident MiB', 'rss_mib', '#c0392b', same)], 'MiB',
+                  (int(min(rss)) - 1, int(max(rss)) + 2))
+    body += panel(20 + HEIGHT, rows, [('heap MiB', 'heap_mib', '#2471a3', same)], 'MiB', (0, int(max(heap)) + 1))
+    body += panel(20 + 2 * HEIGHT, rows, [('QObjects', 'qobjects', '#1e8449', share('qobjects')),
+                                          ('descriptors', 'fds', '#7d3c98', share('fds')),
+                                          ('timers', 'timers', '#b9770e', share('timers'))],
                   'share of the first sample', (min(shares + [0.9]), max(shares + [1.1])))
-    body.append(f'<text x="{WIDTH / 2}" y="{20 + 2 * HEIGHT + 6}" font-size="11" text-anchor="middle">'
+    body.append(f'<text x="{WIDTH / 2}" y="{20 + 3 * HEIGHT + 6}" font-size="11" text-anchor="middle">'
                 f'orders sold</text>')
-    total = 2 * HEIGHT + 30
+    total = 3 * HEIGHT + 30
     with open(sys.argv[2], 'w') as f:
         f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH}" height="{total}" '
                 f'font-family="sans-serif">\n' + '\n'.join(body) + '\n</svg>\n')
