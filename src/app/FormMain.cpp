@@ -307,6 +307,9 @@ void FormMain::enableRechargeFrames()
 void FormMain::setUpdating(bool busy)
 {
     setEnabled(!busy);
+    // The notification icon's menu (carried by the About box, a window of
+    // this one) stays usable: 退出系统 and 切换帐号 are always within reach.
+    m_formTray->setEnabled(true);
     // Nothing has come yet: the bar moves without telling how far.
     ProgressUpdate->setRange(0, 0);
     FrameUpdate->setVisible(busy);

@@ -3,6 +3,7 @@
 #include "BuildConfig.h"
 #include "core/AppContext.h"
 #include "core/UnloadForms.h"
+#include "platform/TrayClicks.h"
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/NestedLoops.h"
@@ -111,4 +112,5 @@ void FormTray::buildTrayIcon()
             emit restoreRequested();
     });
     TrayIcon->show();
+    TrayClicks::passModalWindows();
 }
