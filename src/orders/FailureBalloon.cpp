@@ -6,8 +6,11 @@
 #include <QStyle>
 #include <QWindow>
 
+// A tool tip stays on top in any case; saying so spares its native window
+// being made anew at the first showing on X11, where the new window would
+// lose the empty input region that lets the clicks through.
 FailureBalloon::FailureBalloon(QWidget *owner)
-    : QFrame(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput)
+    : QFrame(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput)
 {
     setObjectName(QStringLiteral("FailureBalloon"));
     setAttribute(Qt::WA_ShowWithoutActivating);
