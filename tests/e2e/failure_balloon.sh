@@ -57,11 +57,8 @@ wait_over() {
 }
 
 session() {
-  command -v openbox >/dev/null || fail "openbox is missing (scripts/install-deps)"
-  openbox --sm-disable >"$work/openbox.out" 2>&1 &
-  local wm=$!
-  trap 'kill '"$wm"' 2>/dev/null || true' EXIT
-  sleep 1
+  start_window_manager
+  trap 'kill '"$wm_pid"' 2>/dev/null || true' EXIT
   fail_first_and_last_orders
   start_client
   local main

@@ -64,6 +64,25 @@ window_id() {
   return 1
 }
 
+# Waits up to $2 seconds (default 10) for window $1 (an id) to be gone from the screen.
+wait_gone() {
+  local i
+  for ((i = 0; i < ${2:-10} * 10; i++)); do
+    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Starts openbox, for the scripts that try the client under a real window
+# manager; its process id is wm_pid.
+start_window_manager() {
+  command -v openbox >/dev/null || fail "openbox is missing (scripts/install-deps)"
+  openbox --sm-disable >"$work/openbox.out" 2>&1 &
+  wm_pid=$!
+  sleep 1
+}
+
 # Clicks at ($2, $3) pixels inside window $1.
 click_in() {
   xdotool mousemove --window "$1" "$2" "$3" click 1

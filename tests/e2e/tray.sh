@@ -22,25 +22,12 @@ tray_menu() {
   sleep 1
 }
 
-# Waits up to 10 s for window $1 (an id) to be gone from the screen.
-wait_gone() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
-    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 session() {
   command -v trayer >/dev/null || fail "trayer is missing (scripts/install-deps)"
-  openbox --sm-disable >"$work/openbox.out" 2>&1 &
-  local wm=$!
-  sleep 1
+  start_window_manager
   trayer --edge top --align right --widthtype request --height 24 --transparent false >"$work/trayer.out" 2>&1 &
   local tray=$!
-  trap 'kill '"$tray"' '"$wm"' 2>/dev/null || true' EXIT
+  trap 'kill '"$tray"' '"$wm_pid"' 2>/dev/null || true' EXIT
   sleep 1
   start_client
   local main settings about logins

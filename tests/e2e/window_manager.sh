@@ -13,12 +13,9 @@ readonly PRINT=4              # 订单打印 in the list's menu
 readonly HINT_HEIGHT=20       # the instruction's strip below the paper
 
 session() {
-  command -v openbox >/dev/null || fail "openbox is missing (scripts/install-deps)"
-  openbox --sm-disable >"$work/openbox.out" 2>&1 &
-  local wm=$!
-  sleep 1
+  start_window_manager
   start_private_cups
-  trap 'kill "$(cat "$work/cups/cupsd.pid" 2>/dev/null)" 2>/dev/null || true; kill '"$wm"' 2>/dev/null || true' EXIT
+  trap 'kill "$(cat "$work/cups/cupsd.pid" 2>/dev/null)" 2>/dev/null || true; kill '"$wm_pid"' 2>/dev/null || true' EXIT
   start_client
   local main receipt width height
   main=$(close_notice_of_the_day)
