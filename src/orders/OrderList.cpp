@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/ListTime.h"
 #include "net/Http.h"
+#include "net/Reply.h"
 #include "orders/FailureBalloon.h"
 #include "orders/FormDetail.h"
 #include "orders/OrderDates.h"
@@ -133,6 +134,7 @@ void OrderList::createBalloon()
 void OrderList::LoadOrderList(const QString &number, const QString &day)
 {
     const quint64 load = ++m_loadsStarted;
+    const SessionKey session = m_context.session.key();
     const OrderListLoad::Request request =
         OrderListLoad::request(m_context.session, number, day, Clock::today());
     QPointer<OrderList> alive(this);
@@ -140,6 +142,9 @@ void OrderList::LoadOrderList(const QString &number, const QString &day)
     // A later load (another login, another search) has the last word.
     if (!alive || load != m_loadsStarted)
         return;
+    // An emptied list that looks like "no orders" would not say why.
+    if (isSessionRefused(reply))
+        m_context.endedSession.report(session);
     if (m_balloon)
         m_balloon->hide();
     // The orders submitted after this load was asked keep their rows, their

@@ -9,6 +9,7 @@
 #include "account/AccountPanel.h"
 #include "account/SessionLogin.h"
 #include "core/Clock.h"
+#include "core/EndedSession.h"
 #include "orders/FailureBalloon.h"
 #include "orders/FormCalendar.h"
 #include "orders/FormDetail.h"
@@ -247,14 +248,21 @@ void TestOrderListWindow::loadByDay()
     QCOMPARE(model(main).rowCount(), rows);
 }
 
+// A refused load empties the list like any failed one, and asks once to log
+// in again, so that the empty list is not read as "no orders".
 void TestOrderListWindow::refusedLoadEmptiesList()
 {
     Client client(*m_service);
     FormMain &main = loggedIn(client);
     QVERIFY(model(main).rowCount() > 0);
     client.session().SessionToken = QStringLiteral("0123456789abcdef0123456789abcdef");
+    MessageBox::clearRecords();
+    MessageBox::setNextAnswer(MessageBox::No);
+    client.folder.context.orderList->LoadOrderList(QString(), QString());
     client.folder.context.orderList->LoadOrderList(QString(), QString());
     QCOMPARE(model(main).rowCount(), 0);
+    QCOMPARE(MessageBox::records().size(), 1);
+    QCOMPARE(MessageBox::records().constFirst().text, EndedSession::LoginQuestion);
 }
 
 void TestOrderListWindow::submittedRows()
